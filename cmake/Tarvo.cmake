@@ -1,0 +1,210 @@
+# Shared CMake functions: how a device program, a device library, a test and a
+# portable unit are made. Every folder of the tree builds through these.
+#
+# Two builds use them:
+#   TARVO_WINDOWS  the cross build (MinGW-w64, i686) of everything that runs on
+#                  the emulated device; tests run under Wine.
+#   TARVO_NATIVE   the host build (clang) of the portable units only: native
+#                  tests with sanitizers, benchmarks and fuzz targets.
+
+include_guard(GLOBAL)
+
+# Where built device files go: the image is the device root that every device
+# starts from; its "\Windows\" holds the suite's programs and libraries.
+set(TARVO_IMAGE_DIR "${CMAKE_BINARY_DIR}/image")
+set(TARVO_IMAGE_WINDOWS "${TARVO_IMAGE_DIR}/Windows")
+# Programs that exist only for tests; copied into a test device's "\Windows\".
+set(TARVO_TESTBIN_DIR "${CMAKE_BINARY_DIR}/testbin")
+# Linux-side results of test runs (gtest XML, screenshots of failures).
+set(TARVO_RESULTS_DIR "${CMAKE_BINARY_DIR}/test-results")
+file(MAKE_DIRECTORY "${TARVO_IMAGE_WINDOWS}" "${TARVO_TESTBIN_DIR}" "${TARVO_RESULTS_DIR}")
+
+if(TARVO_WINDOWS)
+  set(TARVO_WINDOWS_DEFINES UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0700)
+  set(TARVO_WINDOWS_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type -Wno-missing-field-initializers)
+  # The runtime is linked in statically so that no MinGW DLL has to lie beside a binary.
+  set(TARVO_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+endif()
+
+# Applies the suite's compile and link settings to a Windows target.
+function(_tarvo_windows_settings target)
+  target_compile_definitions(${target} PRIVATE ${TARVO_WINDOWS_DEFINES})
+  target_compile_options(${target} PRIVATE ${TARVO_WINDOWS_WARNINGS}
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
+  target_link_options(${target} PRIVATE ${TARVO_STATIC_RUNTIME} -Wl,--enable-stdcall-fixup)
+  set_target_properties(${target} PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
+endfunction()
+
+# tarvo_device_program(NAME [OUTPUT_NAME n] [CONSOLE] [TEST_ONLY] [DESTINATION dir]
+#                      SOURCES ... [LIBS ...])
+# A program of the device, built into the image's "\Windows\" (or, for
+# TEST_ONLY, into the folder of test helper programs).
+function(tarvo_device_program name)
+  cmake_parse_arguments(P "CONSOLE;TEST_ONLY" "OUTPUT_NAME;DESTINATION" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARVO_WINDOWS)
+    return()
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  _tarvo_windows_settings(${name})
+  target_link_options(${name} PRIVATE -municode)
+  if(NOT P_CONSOLE)
+    target_link_options(${name} PRIVATE -mwindows)
+  endif()
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set(dest "${TARVO_IMAGE_WINDOWS}")
+  if(P_TEST_ONLY)
+    set(dest "${TARVO_TESTBIN_DIR}")
+  endif()
+  if(P_DESTINATION)
+    set(dest "${P_DESTINATION}")
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dest}")
+  if(P_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME "${P_OUTPUT_NAME}")
+  endif()
+endfunction()
+
+# tarvo_device_library(NAME DEF file.def [OUTPUT_NAME n] [SUFFIX .cpl] [TEST_ONLY]
+#                      SOURCES ... [LIBS ...])
+# A DLL of the device (also .cpl control-panel modules), exports from a .def
+# file so that names and ordinals are exactly the ones callers look for.
+function(tarvo_device_library name)
+  cmake_parse_arguments(P "TEST_ONLY" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARVO_WINDOWS)
+    return()
+  endif()
+  add_library(${name} SHARED ${P_SOURCES} ${P_DEF})
+  _tarvo_windows_settings(${name})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set(dest "${TARVO_IMAGE_WINDOWS}")
+  if(P_TEST_ONLY)
+    set(dest "${TARVO_TESTBIN_DIR}")
+  endif()
+  # No "lib" prefix and no import-library clutter in the device folder.
+  set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX ""
+    RUNTIME_OUTPUT_DIRECTORY "${dest}"
+    ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/implib")
+  if(P_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME "${P_OUTPUT_NAME}")
+  endif()
+  if(P_SUFFIX)
+    set_target_properties(${name} PROPERTIES SUFFIX "${P_SUFFIX}")
+  endif()
+endfunction()
+
+# tarvo_unit(NAME [PORTABLE] SOURCES ... [LIBS ...] [INCLUDES ...])
+# A static source unit that several deliverables compile in (the registry class,
+# the Today pages store ...). PORTABLE units use no Windows header and are also
+# built natively for benchmarks, sanitizers and fuzzing.
+function(tarvo_unit name)
+  cmake_parse_arguments(P "PORTABLE" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  if(NOT TARVO_WINDOWS AND NOT P_PORTABLE)
+    return()
+  endif()
+  add_library(${name} STATIC ${P_SOURCES})
+  target_link_libraries(${name} PUBLIC ${P_LIBS})
+  if(P_INCLUDES)
+    target_include_directories(${name} PUBLIC ${P_INCLUDES})
+  else()
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  if(TARVO_WINDOWS)
+    _tarvo_windows_settings(${name})
+    target_compile_definitions(${name} PUBLIC ${TARVO_WINDOWS_DEFINES})
+  else()
+    _tarvo_native_settings(${name})
+  endif()
+endfunction()
+
+# tarvo_device_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s])
+# A GoogleTest executable run under Wine on a fresh test device. One executable
+# per component; device tests run one at a time because they share one desktop.
+function(tarvo_device_test name)
+  cmake_parse_arguments(P "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARVO_WINDOWS)
+    return()
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  _tarvo_windows_settings(${name})
+  target_link_libraries(${name} PRIVATE ${P_LIBS} tarvo_harness)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  if(NOT P_TIMEOUT)
+    set(P_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${P_TIMEOUT}
+    FIXTURES_REQUIRED wine_warm
+    RESOURCE_LOCK device
+    LABELS device
+    ENVIRONMENT "TARVO_TEST_NAME=${name}")
+endfunction()
+
+# tarvo_device_script_test(NAME COMMAND ...)
+# A Linux-side test of the running test device (screenshots, the tarvo verbs).
+function(tarvo_device_script_test name)
+  if(NOT TARVO_WINDOWS)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120
+    FIXTURES_REQUIRED wine_warm RESOURCE_LOCK device LABELS device)
+endfunction()
+
+# Applies the native build's settings: sanitizers on every native target.
+function(_tarvo_native_settings target)
+  set_target_properties(${target} PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
+  target_compile_options(${target} PRIVATE -Wall -Wextra ${TARVO_NATIVE_SANITIZE})
+  target_link_options(${target} PRIVATE ${TARVO_NATIVE_SANITIZE})
+endfunction()
+
+# tarvo_native_test(NAME SOURCES ... [LIBS ...])
+# A GoogleTest executable of portable code, built natively with sanitizers.
+function(tarvo_native_test name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARVO_NATIVE)
+    return()
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  _tarvo_native_settings(${name})
+  target_link_libraries(${name} PRIVATE ${P_LIBS} GTest::gtest GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS native
+    ENVIRONMENT "GTEST_OUTPUT=xml:${TARVO_RESULTS_DIR}/${name}.xml")
+endfunction()
+
+# tarvo_benchmark(NAME SOURCES ... [LIBS ...])
+# A Google Benchmark program; run by "./tarvo bench", never as a timed test.
+function(tarvo_benchmark name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARVO_NATIVE)
+    return()
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  set_target_properties(${name} PROPERTIES CXX_STANDARD 17 RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+  target_compile_options(${name} PRIVATE -O2)
+  target_link_libraries(${name} PRIVATE ${P_LIBS} benchmark::benchmark)
+endfunction()
+
+# tarvo_fuzz_target(NAME SOURCES ... [LIBS ...] [CORPUS dir])
+# A libFuzzer target; the test command runs each one for a few seconds.
+function(tarvo_fuzz_target name)
+  cmake_parse_arguments(P "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARVO_NATIVE)
+    return()
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  _tarvo_native_settings(${name})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set(work "${CMAKE_BINARY_DIR}/fuzz/${name}")
+  file(MAKE_DIRECTORY "${work}")
+  set(corpus_args "${work}")
+  if(P_CORPUS)
+    list(APPEND corpus_args "${P_CORPUS}")
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${name} -max_total_time=${TARVO_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus_args})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
+endfunction()

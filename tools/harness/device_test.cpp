@@ -1,0 +1,194 @@
+#include "device_test.h"
+
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <string>
+
+#include "png_writer.h"
+
+namespace harness {
+
+const SuiteKey kSuiteKeys[] = {
+    {HKEY_LOCAL_MACHINE, L"SOFTWARE\\KOVI"},
+    {HKEY_LOCAL_MACHINE, L"ControlPanel"},
+    {HKEY_CURRENT_USER, L"ControlPanel"},
+    {HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Today"},
+    {HKEY_CURRENT_USER, L"Software\\Microsoft\\Today"},
+};
+const size_t kSuiteKeyCount = sizeof(kSuiteKeys) / sizeof(kSuiteKeys[0]);
+
+bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (cond()) return true;
+    if (GetTickCount() - start >= timeoutMs) return false;
+    // Keep this thread's own windows alive while it waits.
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    Sleep(10);
+  }
+}
+
+HWND WaitForWindow(const wchar_t* cls, DWORD timeoutMs, const wchar_t* title) {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = FindWindowW(cls, title)) != nullptr; }, timeoutMs);
+  return found;
+}
+
+std::wstring HostPathOf(const wchar_t* devicePath) {
+  wchar_t root[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"TARVO_DEVICE_ROOT", root, MAX_PATH);
+  std::wstring path = std::wstring(L"Z:") + root + devicePath;
+  for (wchar_t& c : path)
+    if (c == L'/') c = L'\\';
+  return path;
+}
+
+std::string ReadFileBytes(const wchar_t* path) {
+  std::string data;
+  HANDLE f = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return data;
+  char buf[4096];
+  DWORD got = 0;
+  while (ReadFile(f, buf, sizeof(buf), &got, nullptr) && got) data.append(buf, got);
+  CloseHandle(f);
+  return data;
+}
+
+bool SaveScreenshot(const wchar_t* path) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = dib != nullptr;
+  if (ok) {
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    const uint8_t* px = static_cast<const uint8_t*>(bits);
+    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+      rgb[i * 3] = px[i * 4 + 2];
+      rgb[i * 3 + 1] = px[i * 4 + 1];
+      rgb[i * 3 + 2] = px[i * 4];
+    }
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    char narrow[MAX_PATH * 3] = {};
+    WideCharToMultiByte(CP_UTF8, 0, path, -1, narrow, sizeof(narrow), nullptr, nullptr);
+    ok = WritePng(narrow, w, h, rgb);
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+
+COLORREF ScreenPixel(int x, int y) {
+  HDC screen = GetDC(nullptr);
+  COLORREF c = GetPixel(screen, x, y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+bool DeleteKeyTree(HKEY root, const wchar_t* path) {
+  LONG rc = SHDeleteKeyW(root, path);
+  return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+}
+
+namespace {
+
+// Removes everything inside a device folder, keeping the folder.
+void EmptyFolder(const std::wstring& folder) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    std::wstring full = folder + L"\\" + name;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      EmptyFolder(full);
+      RemoveDirectoryW(full.c_str());
+    } else {
+      SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(full.c_str());
+    }
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+}
+
+}  // namespace
+
+void DeviceTest::SetUp() {
+  // The device root is drive D:; on any other drive "\Windows" would not be the device's.
+  wchar_t cwd[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, cwd);
+  ASSERT_TRUE(towupper(cwd[0]) == L'D' && cwd[1] == L':')
+      << "tests must run on the device drive (through ./tarvo test); current directory is " << cwd;
+  for (size_t i = 0; i < kSuiteKeyCount; ++i)
+    ASSERT_TRUE(DeleteKeyTree(kSuiteKeys[i].root, kSuiteKeys[i].path)) << kSuiteKeys[i].path;
+  EmptyFolder(L"\\My Documents");
+  EmptyFolder(L"\\Temp");
+  DeleteFileW(L"\\DeviceLog.txt");
+}
+
+void DeviceTest::TearDown() {
+  if (HasFailure()) {
+    wchar_t results[MAX_PATH] = {}, test[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"TARVO_RESULTS_DIR", results, MAX_PATH);
+    GetEnvironmentVariableW(L"TARVO_TEST_NAME", test, MAX_PATH);
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::wstring name = std::wstring(results) + L"/" + test + L"-";
+    for (const char* p = info->test_suite_name(); *p; ++p) name += static_cast<wchar_t>(*p);
+    name += L".";
+    for (const char* p = info->name(); *p; ++p) name += (*p == '/') ? L'_' : static_cast<wchar_t>(*p);
+    name += L".png";
+    if (results[0] && SaveScreenshot(name.c_str()))
+      wprintf(L"screenshot of the device: %ls\n", name.c_str());
+  }
+  EndPrograms();
+}
+
+HANDLE DeviceTest::StartProgram(const wchar_t* path, const wchar_t* args) {
+  SHELLEXECUTEINFOW sei = {};
+  sei.cbSize = sizeof(sei);
+  sei.fMask = SEE_MASK_NOCLOSEPROCESS;
+  sei.hwnd = FindWindowW(L"Desktop", nullptr);
+  sei.lpFile = path;
+  sei.lpParameters = args;
+  sei.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&sei) || !sei.hProcess) return nullptr;
+  started_.push_back(sei.hProcess);
+  return sei.hProcess;
+}
+
+DWORD DeviceTest::WaitForExit(HANDLE process, DWORD timeoutMs) {
+  DWORD code = STILL_ACTIVE;
+  if (WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+  return code;
+}
+
+void DeviceTest::EndPrograms() {
+  for (HANDLE p : started_) {
+    if (WaitForSingleObject(p, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(p, 255);
+      WaitForSingleObject(p, 2000);
+    }
+    CloseHandle(p);
+  }
+  started_.clear();
+}
+
+}  // namespace harness

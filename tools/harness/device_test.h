@@ -1,0 +1,61 @@
+// The device fixture: every test of a device component starts from a known
+// device and ends every program it started.
+//
+// Classes in this file:
+//   DeviceTest   GoogleTest fixture: fresh device state, program starts,
+//                waits with time limits, screenshot of the device on failure
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace harness {
+
+// Registry keys the suite and its platform own; removed before every test so
+// that each one starts from the defaults.
+struct SuiteKey {
+  HKEY root;
+  const wchar_t* path;
+};
+extern const SuiteKey kSuiteKeys[];
+extern const size_t kSuiteKeyCount;
+
+// Polls cond every 10 ms until it holds or timeoutMs pass; true when it held.
+bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs);
+// A visible or hidden top-level window of class cls (and title, when given), or nullptr after timeoutMs.
+HWND WaitForWindow(const wchar_t* cls, DWORD timeoutMs = 5000, const wchar_t* title = nullptr);
+// Linux-side path of a device path, reached through Wine's Z: drive, so that a
+// test can see where a device file really landed.
+std::wstring HostPathOf(const wchar_t* devicePath);
+// Whole contents of a file as bytes; empty when it cannot be read.
+std::string ReadFileBytes(const wchar_t* path);
+// Saves the device screen (240 x 320) as a PNG; false on failure.
+bool SaveScreenshot(const wchar_t* path);
+// The screen's colour at (x, y), as 0x00BBGGRR.
+COLORREF ScreenPixel(int x, int y);
+// Deletes a registry key with everything below it; true when it is gone.
+bool DeleteKeyTree(HKEY root, const wchar_t* path);
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts a program the way the suite does (the shell's execute operation, no
+  // verb, normal show state). The process is ended at TearDown if still running.
+  // Returns the process handle, owned by the fixture; nullptr on failure.
+  HANDLE StartProgram(const wchar_t* path, const wchar_t* args = nullptr);
+  // Waits for a started process to end; its exit code, or STILL_ACTIVE on timeout.
+  DWORD WaitForExit(HANDLE process, DWORD timeoutMs = 10000);
+  // Ends every started program that still runs.
+  void EndPrograms();
+
+ private:
+  std::vector<HANDLE> started_;
+};
+
+}  // namespace harness

@@ -1,0 +1,23 @@
+// Input on the emulated device as a person gives it: stylus taps and holds,
+// key presses and typed text, injected so that they reach the window under
+// the point and the focus window of whichever process owns them.
+//
+// Functions in this file:
+//   DeviceTap, DeviceHold, DeviceKey, DeviceType, DeviceKeyFromName
+#pragma once
+#include <windows.h>
+
+namespace device_input {
+
+// Presses and lifts the stylus at screen point (x, y).
+void DeviceTap(int x, int y);
+// Presses the stylus at (x, y), keeps it still for holdMs, then lifts it.
+void DeviceHold(int x, int y, DWORD holdMs = 1000);
+// Presses and releases one virtual key.
+void DeviceKey(BYTE vk);
+// Types text as Unicode characters into the focus window.
+void DeviceType(const wchar_t* text);
+// The virtual key for a key name ("off", "enter", "up", "a", "7" ...); 0 when unknown.
+BYTE DeviceKeyFromName(const wchar_t* name);
+
+}  // namespace device_input

@@ -1,0 +1,139 @@
+// The ground every device test stands on: device paths, processes, messages,
+// registry and events across processes, the screen, the 32-bit record sizes.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstddef>
+#include <string>
+
+#include "device_test.h"
+#include "message_recorder.h"
+
+using harness::DeviceTest;
+
+namespace {
+
+// The sizes that the handheld's records have in a 32-bit build.
+static_assert(sizeof(SHELLEXECUTEINFOW) == 60, "SHELLEXECUTEINFO is 60 bytes");
+static_assert(offsetof(NOTIFYICONDATAW, szTip) + 64 * sizeof(wchar_t) == 152,
+              "the notify-icon record with a 64-character tip is 152 bytes");
+
+std::string Narrow(const std::wstring& w) {
+  std::string s;
+  for (wchar_t c : w) s += static_cast<char>(c);
+  return s;
+}
+
+class GroundTest : public DeviceTest {};
+
+TEST_F(GroundTest, ProgramStartedByAnotherResolvesDevicePathsInsideTheDeviceRoot) {
+  const char kText[] = "written on the Linux side";
+  HANDLE f = CreateFileW(harness::HostPathOf(L"/Windows/marker.txt").c_str(), GENERIC_WRITE, 0,
+                         nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, f);
+  DWORD done = 0;
+  WriteFile(f, kText, sizeof(kText) - 1, &done, nullptr);
+  CloseHandle(f);
+
+  HANDLE p = StartProgram(L"\\Windows\\probe.exe",
+                          L"copy \\Windows\\marker.txt \"\\My Documents\\copied.txt\"");
+  ASSERT_NE(nullptr, p);
+  EXPECT_EQ(0u, WaitForExit(p));
+  EXPECT_EQ(kText, harness::ReadFileBytes(harness::HostPathOf(L"/My Documents/copied.txt").c_str()));
+
+  p = StartProgram(L"\\Windows\\probe.exe", L"whoami \\Temp\\who.txt");
+  ASSERT_NE(nullptr, p);
+  EXPECT_EQ(0u, WaitForExit(p));
+  std::string who = harness::ReadFileBytes(L"\\Temp\\who.txt");
+  std::wstring path(reinterpret_cast<const wchar_t*>(who.data()), who.size() / sizeof(wchar_t));
+  EXPECT_EQ(0, _wcsicmp(L"D:\\Windows\\probe.exe", path.c_str())) << Narrow(path);
+}
+
+TEST_F(GroundTest, MessageSentToAnotherProcessReturnsThatProcessesAnswer) {
+  HANDLE p = StartProgram(L"\\Windows\\probe.exe", L"window");
+  ASSERT_NE(nullptr, p);
+  HWND hwnd = harness::WaitForWindow(L"TARVO_PROBE");
+  ASSERT_NE(nullptr, hwnd);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  EXPECT_EQ(GetProcessId(p), owner);
+  const struct {
+    WPARAM in;
+    LRESULT out;
+  } kCases[] = {{0, 1}, {20, 41}, {1000, 2001}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(c.out, SendMessageW(hwnd, WM_APP + 1, c.in, 0));
+  }
+  PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0u, WaitForExit(p));
+}
+
+TEST_F(GroundTest, RegistryValueWrittenByOneProgramIsReadByAnother) {
+  HANDLE p = StartProgram(L"\\Windows\\probe.exe", L"regset Greeting hello");
+  ASSERT_NE(nullptr, p);
+  ASSERT_EQ(0u, WaitForExit(p));
+  wchar_t value[64] = L"sentinel";
+  DWORD size = sizeof(value);
+  ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\KOVI\\Probe", L"Greeting",
+                                        RRF_RT_REG_SZ, nullptr, value, &size));
+  EXPECT_STREQ(L"hello", value);
+}
+
+TEST_F(GroundTest, NamedEventSetInOneProcessWakesAWaitInAnother) {
+  HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, L"TarvoProbeEvent");
+  ASSERT_NE(nullptr, ev);
+  EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(ev, 0));
+  HANDLE p = StartProgram(L"\\Windows\\probe.exe", L"event TarvoProbeEvent");
+  ASSERT_NE(nullptr, p);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ev, 5000));
+  CloseHandle(ev);
+}
+
+TEST_F(GroundTest, ScreenIs240By320At16Bits) {
+  EXPECT_EQ(240, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(320, GetSystemMetrics(SM_CYSCREEN));
+  HDC dc = GetDC(nullptr);
+  EXPECT_EQ(16, GetDeviceCaps(dc, BITSPIXEL));
+  ReleaseDC(nullptr, dc);
+}
+
+TEST_F(GroundTest, ScreenPixelsShowAnotherProgramsWindow) {
+  HANDLE p = StartProgram(L"\\Windows\\probe.exe", L"window");
+  ASSERT_NE(nullptr, p);
+  HWND hwnd = harness::WaitForWindow(L"TARVO_PROBE");
+  ASSERT_NE(nullptr, hwnd);
+  EXPECT_TRUE(harness::WaitUntil([] { return harness::ScreenPixel(120, 160) == RGB(255, 0, 0); }, 3000))
+      << std::hex << harness::ScreenPixel(120, 160);
+}
+
+// The recorder itself: a known sequence matches, a wrong one is reported.
+LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+TEST(MessageRecorderTest, MatchesSentAndPostedSequencesAndReportsDifferences) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = PlainProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"RECORDER_TEST";
+  RegisterClassW(&wc);
+  HWND hwnd = CreateWindowW(L"RECORDER_TEST", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                            wc.hInstance, nullptr);
+  ASSERT_NE(nullptr, hwnd);
+  harness::MessageRecorder rec;
+  ASSERT_TRUE(rec.Start(hwnd, {WM_APP, WM_APP + 1, WM_APP + 2}));
+  SendMessageW(hwnd, WM_APP, 1, 2);
+  PostMessageW(hwnd, WM_APP + 1, 3, 0);
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  rec.Stop();
+  using namespace harness;
+  EXPECT_TRUE(rec.Matches({{WM_APP, kSent | kWParam | kLParam, 1, 2},
+                           {WM_APP + 2, kOptional, 0, 0},
+                           {WM_APP + 1, kPosted | kWParam, 3, 0}}));
+  EXPECT_FALSE(rec.Matches({{WM_APP, kPosted, 0, 0}, {WM_APP + 1, kPosted, 0, 0}}));
+  EXPECT_FALSE(rec.Matches({{WM_APP, kSent | kWParam, 9, 0}, {WM_APP + 1, kPosted, 0, 0}}));
+  EXPECT_FALSE(rec.Matches({{WM_APP, kSent, 0, 0}}));
+  DestroyWindow(hwnd);
+}
+
+}  // namespace
