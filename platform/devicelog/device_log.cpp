@@ -25,13 +25,21 @@ void DeviceLog(const wchar_t* format, ...) {
   int n = WideCharToMultiByte(CP_UTF8, 0, line, -1, utf8, sizeof(utf8), nullptr, nullptr);
   if (n <= 1) return;
 
-  // FILE_APPEND_DATA makes every write land at the end, whichever process writes.
+  // Appends from several processes interleave under Wine unless serialised:
+  // one named mutex guards the seek-to-end and the write.
+  HANDLE lock = CreateMutexW(nullptr, FALSE, L"TarvoDeviceLog");
+  if (lock) WaitForSingleObject(lock, 5000);
   HANDLE f = CreateFileW(DeviceLogPath(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return;
-  DWORD done = 0;
-  WriteFile(f, utf8, static_cast<DWORD>(n - 1), &done, nullptr);
-  CloseHandle(f);
+  if (f != INVALID_HANDLE_VALUE) {
+    DWORD done = 0;
+    WriteFile(f, utf8, static_cast<DWORD>(n - 1), &done, nullptr);
+    CloseHandle(f);
+  }
+  if (lock) {
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+  }
 }
 
 }  // namespace platform

@@ -16,7 +16,7 @@ namespace platform {
 const wchar_t* DeviceLogPath();
 
 // Appends "<local time> <text>" as one UTF-8 line; printf-style wide format.
-// Safe from several processes at once: each line is one append.
+// Safe from several threads and processes at once.
 void DeviceLog(const wchar_t* format, ...);
 
 }  // namespace platform
