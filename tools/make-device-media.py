@@ -46,10 +46,10 @@ tone(os.path.join(win, "Sounds", "Beep.wav"), [2000, 0] * 3, 0.15)
 
 pictures = os.path.join(image, "My Documents", "My Pictures")
 os.makedirs(pictures, exist_ok=True)
-for name, spec in (("Meadow.jpg", "gradient:skyblue-forestgreen"),
+for name, pattern in (("Meadow.jpg", "gradient:skyblue-forestgreen"),
                    ("Sunset.gif", "gradient:orange-purple"),
                    ("Tiles.bmp", "pattern:checkerboard")):
-    subprocess.run(["convert", "-size", "240x320", spec, os.path.join(pictures, name)], check=True)
+    subprocess.run(["convert", "-size", "240x320", pattern, os.path.join(pictures, name)], check=True)
 
 for program in ("ToneDesk", "GOption", "PlxOption"):
     shortcut(os.path.join(win, program + ".lnk"), f'"\\Windows\\{program}.exe"')
