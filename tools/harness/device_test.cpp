@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "coredll.h"
 #include "png_writer.h"
 
 namespace harness {
@@ -15,6 +16,7 @@ const SuiteKey kSuiteKeys[] = {
     {HKEY_CURRENT_USER, L"ControlPanel"},
     {HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Today"},
     {HKEY_CURRENT_USER, L"Software\\Microsoft\\Today"},
+    {HKEY_LOCAL_MACHINE, coredll::kDeviceKey},
 };
 const size_t kSuiteKeyCount = sizeof(kSuiteKeys) / sizeof(kSuiteKeys[0]);
 

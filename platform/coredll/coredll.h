@@ -1,0 +1,163 @@
+// The core calls of the handheld that desktop Win32 lacks, as coredll.dll in
+// "\Windows\" offers them, and the registry key that holds the emulated
+// device's own state (battery, mains, OEM texts, volume, run-at-time
+// registrations).
+//
+// coredll.dll also answers, under their desktop names, the few desktop calls
+// whose handheld behaviour differs: SystemParametersInfoW (the OEM and
+// platform-type texts), sndPlaySoundW, waveOutGetVolume, waveOutSetVolume and
+// SHGetSpecialFolderPathW (the device's own folders). A program gets those
+// answers by linking coredll before the desktop libraries, which
+// target_link_libraries(... coredll) does.
+//
+// Names in this file:
+//   control codes, event, power, key-state and parameter constants
+//   SYSTEM_POWER_STATUS_EX, STORE_INFORMATION
+//   the calls, in export order
+//   coredll::kDeviceKey and its value names, the defaults
+#pragma once
+#include <windows.h>
+
+// --- constants of the calls -------------------------------------------------
+
+// KernelIoControl: the hardware abstraction layer's restart request.
+constexpr DWORD IOCTL_HAL_REBOOT = 0x0101003C;
+
+// EventModify operations.
+constexpr DWORD EVENT_PULSE = 1;
+constexpr DWORD EVENT_RESET = 2;
+constexpr DWORD EVENT_SET = 3;
+
+// SetSystemPowerState states and options.
+constexpr DWORD POWER_STATE_ON = 0x00010000;
+constexpr DWORD POWER_STATE_OFF = 0x00020000;
+constexpr DWORD POWER_STATE_CRITICAL = 0x00040000;
+constexpr DWORD POWER_STATE_IDLE = 0x00100000;
+constexpr DWORD POWER_STATE_SUSPEND = 0x00200000;
+constexpr DWORD POWER_STATE_RESET = 0x00800000;
+constexpr DWORD POWER_FORCE = 0x00001000;
+
+// SYSTEM_POWER_STATUS_EX flags: AC_LINE_OFFLINE / _ONLINE / _UNKNOWN,
+// BATTERY_FLAG_HIGH / _LOW / _CRITICAL / _CHARGING / _NO_BATTERY / _UNKNOWN,
+// BATTERY_PERCENTAGE_UNKNOWN and BATTERY_LIFE_UNKNOWN are the desktop's
+// (winbase.h), with the same values.
+
+// SystemParametersInfoW actions of the handheld.
+constexpr UINT SPI_GETPLATFORMTYPE = 257;
+constexpr UINT SPI_GETOEMINFO = 258;
+
+// PostKeybdMessage key-state flags.
+constexpr UINT KeyStatePrevDownFlag = 0x0040;
+constexpr UINT KeyStateDownFlag = 0x0080;
+constexpr UINT KeyShiftNoCharacterFlag = 0x00010000;
+
+// --- records ----------------------------------------------------------------
+
+struct SYSTEM_POWER_STATUS_EX {
+  BYTE ACLineStatus;
+  BYTE BatteryFlag;
+  BYTE BatteryLifePercent;
+  BYTE Reserved1;
+  DWORD BatteryLifeTime;
+  DWORD BatteryFullLifeTime;
+  BYTE Reserved2;
+  BYTE BackupBatteryFlag;
+  BYTE BackupBatteryLifePercent;
+  BYTE Reserved3;
+  DWORD BackupBatteryLifeTime;
+  DWORD BackupBatteryFullLifeTime;
+};
+static_assert(sizeof(SYSTEM_POWER_STATUS_EX) == 24, "SYSTEM_POWER_STATUS_EX is 24 bytes");
+
+struct STORE_INFORMATION {
+  DWORD dwStoreSize;
+  DWORD dwFreeSize;
+};
+
+// --- the calls ----------------------------------------------------------------
+
+extern "C" {
+
+// Sets (EVENT_SET), resets (EVENT_RESET) or pulses (EVENT_PULSE) an event.
+BOOL WINAPI EventModify(HANDLE event, DWORD operation);
+
+// Export 557. IOCTL_HAL_REBOOT restarts the device (logged; the device shell
+// reboots); every other code fails with ERROR_NOT_SUPPORTED.
+BOOL WINAPI KernelIoControl(DWORD code, void* in, DWORD inSize, void* out, DWORD outSize,
+                            DWORD* returned);
+
+// Export 615: the next restart is a clean one (a hard reset).
+void WINAPI SetCleanRebootFlag();
+
+// Powers the device on (POWER_STATE_ON), off (POWER_STATE_OFF, _SUSPEND,
+// _CRITICAL) or restarts it (POWER_STATE_RESET); a state name, when given,
+// ("on", "suspend", "off", "reset") takes the place of the state. Returns
+// ERROR_SUCCESS, or ERROR_INVALID_PARAMETER for a state it does not know.
+// The desktop's winbase.h declares another SetSystemPowerState, so callers
+// look this one up by name, as the handheld's programs do, with this type;
+// coredll exports CoreSetSystemPowerState under that name.
+typedef DWORD(WINAPI* SetSystemPowerStateFn)(const wchar_t* stateName, DWORD state, DWORD options);
+DWORD WINAPI CoreSetSystemPowerState(const wchar_t* stateName, DWORD state, DWORD options);
+
+// Battery and mains state of the emulated device (kDeviceKey); 1 on success.
+BOOL WINAPI GetSystemPowerStatusEx(SYSTEM_POWER_STATUS_EX* status, BOOL update);
+
+// Keeps the device from suspending for its idle time-out (logged).
+void WINAPI SystemIdleTimerReset();
+
+// Size and free space of the device's store; 1 on success.
+BOOL WINAPI GetStoreInformation(STORE_INFORMATION* info);
+
+// Posts the key messages of one key event to a window: hwnd null means the
+// calling thread's focus window, (HWND)-1 the foreground thread's focus
+// window. A key-down state posts WM_KEYDOWN and then one WM_CHAR per
+// character whose shift state lacks KeyShiftNoCharacterFlag; otherwise WM_KEYUP.
+BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT vkey, UINT keyState, UINT characters,
+                             UINT* shiftStates, UINT* chars);
+
+// Writes the handheld's text shortcut (".lnk": count#target, 8-bit text);
+// 0 when the file exists already, the target is empty or longer than 256.
+BOOL WINAPI SHCreateShortcut(const wchar_t* shortcut, const wchar_t* target);
+
+// Reads a shortcut's target (with its arguments) into target (size in
+// characters); 0 when the file is missing or not a shortcut.
+BOOL WINAPI SHGetShortcutTarget(const wchar_t* shortcut, wchar_t* target, int size);
+
+// Registers app to be started at a local time, or with time null removes its
+// registration (both logged). 1 on success.
+BOOL WINAPI CeRunAppAtTime(const wchar_t* app, const SYSTEMTIME* time);
+
+}  // extern "C"
+
+namespace coredll {
+
+// The emulated device's own state, under HKEY_LOCAL_MACHINE. Missing values
+// mean the defaults below; "./tarvo battery" writes the two power values.
+constexpr wchar_t kDeviceKey[] = L"SOFTWARE\\Tarvo\\Device";
+constexpr wchar_t kBatteryPercentValue[] = L"BatteryPercent";  // DWORD 0..100
+constexpr wchar_t kACLineValue[] = L"ACLine";                   // DWORD 0 battery, 1 mains
+constexpr wchar_t kOemInfoValue[] = L"OEMInfo";                 // string
+constexpr wchar_t kPlatformTypeValue[] = L"PlatformType";       // string
+constexpr wchar_t kWaveVolumeValue[] = L"WaveVolume";           // DWORD, left low, right high
+constexpr wchar_t kCleanBootValue[] = L"CleanBoot";             // DWORD 1 after export 615
+// Subkey of kDeviceKey: one value per registered program (its path), the
+// local start time as a 16-byte SYSTEMTIME. The device shell runs them.
+constexpr wchar_t kRunAtTimeKey[] = L"SOFTWARE\\Tarvo\\Device\\RunAtTime";
+
+constexpr DWORD kDefaultBatteryPercent = 100;
+constexpr DWORD kDefaultACLine = AC_LINE_OFFLINE;
+constexpr wchar_t kDefaultOemInfo[] = L"Tarvo Emulated Device";
+constexpr wchar_t kDefaultPlatformType[] = L"PocketPC";
+constexpr DWORD kDefaultWaveVolume = 0xFFFFFFFF;
+
+// The device folders that SHGetSpecialFolderPathW gives for the shell's
+// folder numbers (CSIDL_...); the Startup folder is run at boot.
+constexpr wchar_t kStartupFolder[] = L"\\Windows\\StartUp";
+constexpr wchar_t kProgramsFolder[] = L"\\Windows\\Start Menu\\Programs";
+constexpr wchar_t kStartMenuFolder[] = L"\\Windows\\Start Menu";
+constexpr wchar_t kDocumentsFolder[] = L"\\My Documents";
+constexpr wchar_t kFavoritesFolder[] = L"\\Windows\\Favorites";
+constexpr wchar_t kFontsFolder[] = L"\\Windows\\Fonts";
+constexpr wchar_t kDesktopFolder[] = L"\\Windows\\Desktop";
+
+}  // namespace coredll

@@ -1,0 +1,349 @@
+// The core calls as the suite's programs make them: by ordinal and by name
+// through LoadLibrary, and through coredll's import library.
+#include <windows.h>
+#include <mmsystem.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "coredll.h"
+#include "device_shell.h"
+#include "device_test.h"
+#include "message_recorder.h"
+
+using harness::DeviceTest;
+
+namespace {
+
+std::string DeviceLogText() { return harness::ReadFileBytes(L"\\DeviceLog.txt"); }
+
+std::string Narrow(const wchar_t* w) {
+  std::string s;
+  for (; *w; ++w) s += static_cast<char>(*w);
+  return s;
+}
+
+void SetDeviceDword(const wchar_t* name, DWORD value) {
+  ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, coredll::kDeviceKey, name, REG_DWORD,
+                                           &value, sizeof(value)));
+}
+
+void SetDeviceString(const wchar_t* name, const wchar_t* value) {
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegSetKeyValueW(HKEY_LOCAL_MACHINE, coredll::kDeviceKey, name, REG_SZ, value,
+                            static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t))));
+}
+
+LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+HWND CreatePlainWindow(const wchar_t* cls) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = PlainProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = cls;
+  RegisterClassW(&wc);
+  return CreateWindowW(cls, L"", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr,
+                       wc.hInstance, nullptr);
+}
+
+// The library as Restart, ResetPrompt and Rousa reach it: loaded at run time.
+class CoreLibraryTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    core_ = LoadLibraryW(L"coredll.dll");
+    ASSERT_NE(nullptr, core_);
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(core_, path, MAX_PATH);
+    ASSERT_EQ(0, _wcsicmp(L"D:\\Windows\\coredll.dll", path)) << Narrow(path);
+  }
+  void TearDown() override {
+    if (shell_) DestroyWindow(shell_);
+    FreeLibrary(core_);
+    DeviceTest::TearDown();
+  }
+  // A window of the task bar's class in this thread, recording the power requests.
+  void StandInForTheShell() {
+    shell_ = CreatePlainWindow(devshell::kTaskBarClass);
+    ASSERT_NE(nullptr, shell_);
+    power_ = RegisterWindowMessageW(devshell::kDevicePowerMessage);
+    ASSERT_TRUE(recorder_.Start(shell_, {power_}));
+  }
+  void PumpMessages() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  }
+
+  HMODULE core_ = nullptr;
+  HWND shell_ = nullptr;
+  UINT power_ = 0;
+  harness::MessageRecorder recorder_;
+};
+
+typedef BOOL(WINAPI* KernelIoControlFn)(DWORD, void*, DWORD, void*, DWORD, DWORD*);
+typedef void(WINAPI* CleanRebootFn)();
+
+TEST_F(CoreLibraryTest, RebootByOrdinal557RestartsTheDeviceThroughTheShell) {
+  StandInForTheShell();
+  auto ioctl = reinterpret_cast<KernelIoControlFn>(GetProcAddress(core_, MAKEINTRESOURCEA(557)));
+  ASSERT_NE(nullptr, ioctl);
+  DWORD returned = 0xdeadbeef;
+  EXPECT_TRUE(ioctl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, &returned));
+  EXPECT_EQ(0u, returned);
+  SetLastError(0xdeadbeef);
+  EXPECT_FALSE(ioctl(0x01010054, nullptr, 0, nullptr, 0, nullptr));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SUPPORTED), GetLastError());
+  PumpMessages();
+  using namespace harness;
+  EXPECT_TRUE(recorder_.Matches({{power_, kPosted | kWParam, devshell::kRestart, 0}}));
+  EXPECT_NE(std::string::npos, DeviceLogText().find("restart (warm)")) << DeviceLogText();
+}
+
+TEST_F(CoreLibraryTest, Ordinal615MakesOnlyTheNextRestartACleanOne) {
+  auto clean = reinterpret_cast<CleanRebootFn>(GetProcAddress(core_, MAKEINTRESOURCEA(615)));
+  auto ioctl = reinterpret_cast<KernelIoControlFn>(GetProcAddress(core_, MAKEINTRESOURCEA(557)));
+  ASSERT_NE(nullptr, clean);
+  ASSERT_NE(nullptr, ioctl);
+  clean();
+  ASSERT_TRUE(ioctl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr));  // no shell: still done
+  ASSERT_TRUE(ioctl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr));
+  std::string log = DeviceLogText();
+  size_t cleanAt = log.find("restart (clean)");
+  ASSERT_NE(std::string::npos, cleanAt) << log;
+  EXPECT_NE(std::string::npos, log.find("restart (warm)", cleanAt)) << log;
+}
+
+TEST_F(CoreLibraryTest, SetSystemPowerStateByNameAsksTheShellForEachState) {
+  StandInForTheShell();
+  auto setPower = reinterpret_cast<SetSystemPowerStateFn>(GetProcAddress(core_, "SetSystemPowerState"));
+  ASSERT_NE(nullptr, setPower);
+  const struct {
+    const wchar_t* name;
+    DWORD state;
+    DWORD result;
+    const char* log;
+  } kCases[] = {
+      {nullptr, POWER_STATE_ON, ERROR_SUCCESS, "power on (state 0x00010000, forced)"},
+      {nullptr, POWER_STATE_SUSPEND, ERROR_SUCCESS, "power off (state 0x00200000, forced)"},
+      {L"Reset", 0, ERROR_SUCCESS, "power restart (state 0x00800000, forced)"},
+      {nullptr, 0, ERROR_INVALID_PARAMETER, nullptr},
+      {L"sideways", POWER_STATE_ON, ERROR_INVALID_PARAMETER, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.state);
+    EXPECT_EQ(c.result, setPower(c.name, c.state, POWER_FORCE));
+    if (c.log) {
+      EXPECT_NE(std::string::npos, DeviceLogText().find(c.log)) << DeviceLogText();
+    }
+  }
+  PumpMessages();
+  using namespace harness;
+  EXPECT_TRUE(recorder_.Matches({{power_, kPosted | kWParam, devshell::kPowerOn, 0},
+                                 {power_, kPosted | kWParam, devshell::kPowerOff, 0},
+                                 {power_, kPosted | kWParam, devshell::kRestart, 0}}));
+}
+
+class CoreTest : public DeviceTest {};
+
+TEST_F(CoreTest, EventModifySetsResetsAndPulses) {
+  HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(nullptr, ev);
+  const struct {
+    DWORD op;
+    DWORD wait;
+  } kCases[] = {{EVENT_SET, WAIT_OBJECT_0}, {EVENT_RESET, WAIT_TIMEOUT},
+                {EVENT_SET, WAIT_OBJECT_0}, {EVENT_PULSE, WAIT_TIMEOUT}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.op);
+    EXPECT_TRUE(EventModify(ev, c.op));
+    EXPECT_EQ(c.wait, WaitForSingleObject(ev, 0));
+  }
+  SetLastError(0xdeadbeef);
+  EXPECT_FALSE(EventModify(ev, 7));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  CloseHandle(ev);
+}
+
+TEST_F(CoreTest, PowerStatusComesFromTheDeviceKeyWithDefaults) {
+  const struct {
+    DWORD percent;  // 0xFFFFFFFF: value absent
+    DWORD line;     // 0xFFFFFFFF: value absent
+    BYTE acStatus, flag, lifePercent;
+  } kCases[] = {
+      {0xFFFFFFFF, 0xFFFFFFFF, AC_LINE_OFFLINE, BATTERY_FLAG_HIGH, 100},
+      {55, 1, AC_LINE_ONLINE, BATTERY_FLAG_HIGH | BATTERY_FLAG_CHARGING, 55},
+      {100, 1, AC_LINE_ONLINE, BATTERY_FLAG_HIGH, 100},
+      {20, 0, AC_LINE_OFFLINE, BATTERY_FLAG_LOW, 20},
+      {3, 0, AC_LINE_OFFLINE, BATTERY_FLAG_LOW | BATTERY_FLAG_CRITICAL, 3},
+      {0, 0, AC_LINE_OFFLINE, BATTERY_FLAG_LOW | BATTERY_FLAG_CRITICAL, 0},
+      {255, 7, AC_LINE_UNKNOWN, BATTERY_FLAG_UNKNOWN, BATTERY_PERCENTAGE_UNKNOWN},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.percent);
+    ASSERT_TRUE(harness::DeleteKeyTree(HKEY_LOCAL_MACHINE, coredll::kDeviceKey));
+    if (c.percent != 0xFFFFFFFF) SetDeviceDword(coredll::kBatteryPercentValue, c.percent);
+    if (c.line != 0xFFFFFFFF) SetDeviceDword(coredll::kACLineValue, c.line);
+    SYSTEM_POWER_STATUS_EX s;
+    memset(&s, 0xCC, sizeof(s));
+    ASSERT_TRUE(GetSystemPowerStatusEx(&s, TRUE));
+    EXPECT_EQ(c.acStatus, s.ACLineStatus);
+    EXPECT_EQ(c.flag, s.BatteryFlag);
+    EXPECT_EQ(c.lifePercent, s.BatteryLifePercent);
+    EXPECT_EQ(BATTERY_FLAG_HIGH, s.BackupBatteryFlag);
+    EXPECT_EQ(100, s.BackupBatteryLifePercent);
+    EXPECT_EQ(BATTERY_LIFE_UNKNOWN, s.BatteryLifeTime);
+    EXPECT_EQ(0, s.Reserved1);
+  }
+  EXPECT_FALSE(GetSystemPowerStatusEx(nullptr, FALSE));
+}
+
+TEST_F(CoreTest, StoreInformationIsTheDeviceDrivesUseWithinTwoGigabytesEach) {
+  STORE_INFORMATION info = {0xdeadbeef, 0xdeadbeef};
+  ASSERT_TRUE(GetStoreInformation(&info));
+  ULARGE_INTEGER available, total, free;
+  ASSERT_TRUE(GetDiskFreeSpaceExW(L"\\", &available, &total, &free));
+  EXPECT_EQ(std::min<ULONGLONG>(free.QuadPart, 0x7FFFFFFF), info.dwFreeSize);
+  EXPECT_LE(info.dwStoreSize, 0x7FFFFFFFu);
+  EXPECT_GT(info.dwStoreSize, 0u);
+  EXPECT_FALSE(GetStoreInformation(nullptr));
+}
+
+TEST_F(CoreTest, OemAndPlatformTextsAreTheDevicesAndSettable) {
+  wchar_t text[32];
+  wmemset(text, L'x', 32);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETOEMINFO, sizeof(text), text, 0));
+  EXPECT_STREQ(coredll::kDefaultOemInfo, text);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETPLATFORMTYPE, sizeof(text), text, 0));
+  EXPECT_STREQ(L"PocketPC", text);
+
+  SetDeviceString(coredll::kOemInfoValue, L"Maker Pocket H3800");
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETOEMINFO, sizeof(text), text, 0));
+  EXPECT_STREQ(L"Maker Pocket H3800", text);
+  // A text longer than the buffer is cut to fit, terminated.
+  SetDeviceString(coredll::kOemInfoValue, L"0123456789012345678901234567890123456789");
+  text[31] = L'x';
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETOEMINFO, sizeof(text), text, 0));
+  EXPECT_STREQ(L"0123456789012345678901234567890", text);
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETOEMINFO, 0, text, 0));
+
+  // Every other action is the desktop's.
+  RECT work = {};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(240, work.right);
+}
+
+TEST_F(CoreTest, StartupAndDocumentFoldersAreDeviceFolders) {
+  const struct {
+    int csidl;
+    const wchar_t* path;
+  } kCases[] = {{CSIDL_STARTUP, L"\\Windows\\StartUp"}, {CSIDL_PERSONAL, L"\\My Documents"},
+                {CSIDL_PROGRAMS | CSIDL_FLAG_CREATE, L"\\Windows\\Start Menu\\Programs"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.csidl);
+    wchar_t path[MAX_PATH] = L"sentinel";
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, c.csidl, TRUE));
+    EXPECT_STREQ(c.path, path);
+    DWORD attributes = GetFileAttributesW(path);
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+  }
+}
+
+TEST_F(CoreTest, RunAtTimeRegistrationIsStoredLoggedAndRemoved) {
+  const wchar_t kApp[] = L"\\Windows\\Wake1.exe";
+  SYSTEMTIME at = {2026, 12, 6, 19, 7, 30, 0, 0};
+  ASSERT_TRUE(CeRunAppAtTime(kApp, &at));
+  SYSTEMTIME stored = {};
+  DWORD size = sizeof(stored);
+  ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, coredll::kRunAtTimeKey, kApp,
+                                        RRF_RT_REG_BINARY, nullptr, &stored, &size));
+  EXPECT_EQ(0, memcmp(&at, &stored, sizeof(at)));
+  EXPECT_NE(std::string::npos,
+            DeviceLogText().find("run at time: \\Windows\\Wake1.exe at 2026-12-19 07:30:00"))
+      << DeviceLogText();
+
+  ASSERT_TRUE(CeRunAppAtTime(kApp, nullptr));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegGetValueW(HKEY_LOCAL_MACHINE, coredll::kRunAtTimeKey, kApp,
+                                               RRF_RT_ANY, nullptr, nullptr, nullptr));
+  EXPECT_NE(std::string::npos, DeviceLogText().find("run at time: \\Windows\\Wake1.exe removed"));
+
+  SYSTEMTIME bad = at;
+  bad.wMonth = 13;
+  EXPECT_FALSE(CeRunAppAtTime(kApp, &bad));
+  EXPECT_FALSE(CeRunAppAtTime(nullptr, &at));
+}
+
+// A PCM wave file of the given length in milliseconds (8000 bytes a second).
+void WriteWave(const wchar_t* path, DWORD ms) {
+  const DWORD data = ms * 8;
+  const DWORD header[] = {0x46464952, 36 + data, 0x45564157, 0x20746D66, 16, 0x00010001,
+                          8000, 8000, 0x00080001, 0x61746164, data};
+  std::string bytes(reinterpret_cast<const char*>(header), sizeof(header));
+  bytes.append(data, '\x80');
+  HANDLE f = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, f);
+  DWORD done = 0;
+  WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+  CloseHandle(f);
+}
+
+TEST_F(CoreTest, SoundsPlayedAreLoggedWithTheirLength) {
+  WriteWave(L"\\Temp\\Ring.wav", 250);
+  EXPECT_TRUE(sndPlaySoundW(L"\\Temp\\Ring.wav", SND_ASYNC));
+  EXPECT_TRUE(sndPlaySoundW(L"\\Temp\\Ring.wav", 0));
+  EXPECT_FALSE(sndPlaySoundW(L"\\Temp\\Missing.wav", SND_ASYNC));
+  std::string log = DeviceLogText();
+  EXPECT_NE(std::string::npos, log.find("sound played: \\Temp\\Ring.wav (250 ms, async)")) << log;
+  EXPECT_NE(std::string::npos, log.find("sound played: \\Temp\\Ring.wav (250 ms)\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("sound not played: \\Temp\\Missing.wav")) << log;
+}
+
+TEST_F(CoreTest, WaveOutVolumeIsKeptAndLogged) {
+  DWORD volume = 0;
+  ASSERT_EQ(MMSYSERR_NOERROR, waveOutGetVolume(nullptr, &volume));
+  EXPECT_EQ(0xFFFFFFFFu, volume);
+  ASSERT_EQ(MMSYSERR_NOERROR, waveOutSetVolume(nullptr, 0x7FFF7FFF));
+  ASSERT_EQ(MMSYSERR_NOERROR, waveOutGetVolume(nullptr, &volume));
+  EXPECT_EQ(0x7FFF7FFFu, volume);
+  EXPECT_NE(std::string::npos, DeviceLogText().find("volume 0x7FFF7FFF")) << DeviceLogText();
+  EXPECT_EQ(MMSYSERR_INVALPARAM, waveOutGetVolume(nullptr, nullptr));
+}
+
+TEST_F(CoreTest, IdleTimerResetIsLogged) {
+  SystemIdleTimerReset();
+  EXPECT_NE(std::string::npos, DeviceLogText().find("idle timer reset"));
+}
+
+TEST_F(CoreTest, PostKeybdMessagePostsKeyAndCharacterMessages) {
+  HWND hwnd = CreatePlainWindow(L"KEYBD_TEST");
+  ASSERT_NE(nullptr, hwnd);
+  SetForegroundWindow(hwnd);
+  SetFocus(hwnd);
+  // Enter and the arrows, as the remote display server plays them back.
+  const struct {
+    HWND target;
+    UINT vkey, flags;
+    std::vector<harness::ExpectedMessage> expected;
+  } kCases[] = {
+      {hwnd, VK_RETURN, 0x20000080, {{WM_KEYDOWN, harness::kPosted | harness::kWParam, VK_RETURN, 0},
+                                     {WM_CHAR, harness::kPosted | harness::kWParam, VK_RETURN, 0}}},
+      {reinterpret_cast<HWND>(-1), VK_UP, 0x00010080,
+       {{WM_KEYDOWN, harness::kPosted | harness::kWParam, VK_UP, 0}}},
+      {nullptr, VK_RETURN, 0x20010000, {{WM_KEYUP, harness::kPosted | harness::kWParam, VK_RETURN, 0}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.vkey);
+    harness::MessageRecorder rec;
+    ASSERT_TRUE(rec.Start(hwnd, {WM_KEYDOWN, WM_KEYUP, WM_CHAR}));
+    UINT shift = c.flags, ch = c.vkey;
+    EXPECT_TRUE(PostKeybdMessage(c.target, c.vkey, c.flags, 1, &shift, &ch));
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    rec.Stop();
+    EXPECT_TRUE(rec.Matches(c.expected));
+  }
+  DestroyWindow(hwnd);
+}
+
+}  // namespace
