@@ -1,0 +1,3 @@
+#include "object.h"
+
+CObject::~CObject() = default;
