@@ -1,0 +1,60 @@
+// The device end of the remote display protocol on Windows Sockets 1.1:
+// connecting and greeting, frames and clipboard text out, viewer messages in.
+//
+// Names in this file:
+//   RemoteConnectError   RemoteConnect's negative results
+//   CFrameHeader         the header of a frame message
+//   RemoteConnect, RemoteClose, SendFrame, SendClipboardText, ReceiveLoop
+#pragma once
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "remote_wire.h"
+#include "viewer_messages.h"
+
+namespace remote {
+
+enum RemoteConnectError : int {
+  kSocketsFailed = -1,
+  kHostNotFound = -2,
+  kNoSocket = -3,
+  kConnectFailed = -4,
+  kHelloNotSent = -5,
+};
+
+// The name that stands for the desktop computer at the other end of the link.
+constexpr wchar_t kDefaultHost[] = L"PPP_PEER";
+// Longest host text, in 8-bit bytes, that is looked up.
+constexpr size_t kMaxHostBytes = 256;
+// ReceiveLoop waits this long for the viewer before it simply waits again.
+constexpr long kReceiveWaitSeconds = 20;
+
+struct CFrameHeader {
+  uint32_t type;    // kFrameMessage
+  uint32_t length;  // payload bytes
+  uint32_t x;
+  uint32_t y;
+  uint32_t width;
+  uint32_t height;
+};
+
+// Starts Windows Sockets, resolves host (a dotted address or a name),
+// connects to the viewer's port and sends the hello block of kHelloSize
+// bytes. The connected socket, or a RemoteConnectError; on success the
+// caller ends the connection with RemoteClose.
+intptr_t RemoteConnect(const wchar_t* host, const uint8_t* hello);
+// Closes a socket RemoteConnect gave and balances its start of the sockets.
+void RemoteClose(SOCKET socket);
+// Sends "CMD", the header and the whole payload; 1 when all went out, else 0.
+int SendFrame(SOCKET socket, const CFrameHeader& header, const uint8_t* payload);
+// Sends length characters of text as a clipboard message (nothing when the
+// length, kept to 16 bits as the protocol has it, is 0).
+void SendClipboardText(SOCKET socket, const wchar_t* text, size_t length);
+// Reads viewer messages and hands each to handler until the stream ends or
+// fails (or the socket is shut down). Does not close the socket.
+void ReceiveLoop(SOCKET socket, CViewerHandler& handler);
+
+}  // namespace remote

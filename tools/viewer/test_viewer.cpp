@@ -1,0 +1,280 @@
+#include "test_viewer.h"
+
+#include <cstring>
+
+#include "frame_decoder.h"
+#include "png_writer.h"
+
+namespace viewer {
+namespace {
+
+// The largest frame the viewer takes: a 1024 x 1024 screen in the worst case.
+constexpr uint32_t kMaxFramePixels = 1024 * 1024;
+constexpr uint32_t kMaxFramePayload = 2 * kMaxFramePixels + kMaxFramePixels / 128 + 1;
+
+class CLock {
+ public:
+  explicit CLock(CRITICAL_SECTION* cs) : cs_(cs) { EnterCriticalSection(cs_); }
+  ~CLock() { LeaveCriticalSection(cs_); }
+  CLock(const CLock&) = delete;
+  CLock& operator=(const CLock&) = delete;
+
+ private:
+  CRITICAL_SECTION* cs_;
+};
+
+void Put16(std::vector<uint8_t>& s, uint16_t v) {
+  s.push_back(static_cast<uint8_t>(v));
+  s.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+}  // namespace
+
+CTestViewer::~CTestViewer() {
+  Disconnect();
+  CloseListener();
+  if (frameEvent_) CloseHandle(frameEvent_);
+  if (lockMade_) DeleteCriticalSection(&lock_);
+  if (started_) WSACleanup();
+}
+
+int CTestViewer::Listen(uint16_t port, DWORD waitMs) {
+  if (!started_) {
+    WSADATA data;
+    if (WSAStartup(0x0202, &data) != 0) return 0;
+    started_ = true;
+    InitializeCriticalSection(&lock_);
+    lockMade_ = true;
+    frameEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  }
+  CloseListener();
+  const DWORD start = GetTickCount();
+  for (;;) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (listener_ == INVALID_SOCKET) return 0;
+    // Connections of earlier tests that linger must not keep the port.
+    const BOOL reuse = TRUE;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        listen(listener_, 4) == 0)
+      return 1;
+    CloseListener();
+    if (GetTickCount() - start > waitMs) return 0;
+    Sleep(100);  // another run of the tests holds the port: wait for it
+  }
+}
+
+void CTestViewer::CloseListener() {
+  if (listener_ != INVALID_SOCKET) closesocket(listener_);
+  listener_ = INVALID_SOCKET;
+}
+
+int CTestViewer::Accept(DWORD timeoutMs) {
+  Disconnect();
+  if (listener_ == INVALID_SOCKET) return 0;
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(listener_, &readable);
+  timeval wait = {static_cast<long>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000};
+  if (select(0, &readable, nullptr, nullptr, &wait) != 1) return 0;
+  client_ = accept(listener_, nullptr, nullptr);
+  if (client_ == INVALID_SOCKET) return 0;
+  {
+    CLock lock(&lock_);
+    frames_ = 0;
+    badFrames_ = 0;
+    pixels_.clear();
+    texts_.clear();
+  }
+  // The hello block must come within the time-out too.
+  const DWORD recvWait = timeoutMs;
+  setsockopt(client_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&recvWait), sizeof recvWait);
+  uint8_t hello[remote::kHelloSize];
+  if (!ReadWhole(client_, hello, sizeof hello) || !remote::ParseHelloBlock(hello, sizeof hello, &hello_)) {
+    Disconnect();
+    return 0;
+  }
+  const DWORD forever = 0;
+  setsockopt(client_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&forever), sizeof forever);
+  InterlockedExchange(&connected_, 1);
+  reader_ = CreateThread(nullptr, 0, ReaderThread, this, 0, nullptr);
+  return reader_ ? 1 : 0;
+}
+
+bool CTestViewer::Connected() const { return InterlockedCompareExchange(const_cast<LONG*>(&connected_), 0, 0) != 0; }
+
+void CTestViewer::Disconnect() {
+  // Closing the socket is what wakes a reader blocked in recv.
+  if (client_ != INVALID_SOCKET) {
+    shutdown(client_, SD_BOTH);
+    closesocket(client_);
+  }
+  if (reader_) {
+    WaitForSingleObject(reader_, 10000);
+    CloseHandle(reader_);
+    reader_ = nullptr;
+  }
+  client_ = INVALID_SOCKET;
+  InterlockedExchange(&connected_, 0);
+}
+
+int CTestViewer::ReadWhole(SOCKET socket, void* buffer, size_t size) {
+  char* at = static_cast<char*>(buffer);
+  while (size > 0) {
+    const int got = recv(socket, at, size < 0x10000 ? static_cast<int>(size) : 0x10000, 0);
+    if (got <= 0) return 0;
+    at += got;
+    size -= static_cast<size_t>(got);
+  }
+  return 1;
+}
+
+DWORD WINAPI CTestViewer::ReaderThread(void* self) {
+  static_cast<CTestViewer*>(self)->ReadStream();
+  return 0;
+}
+
+// Device messages: "CMD", a u32 type, then the rest of its header and payload.
+void CTestViewer::ReadStream() {
+  const SOCKET s = client_;
+  std::vector<uint8_t> payload;
+  for (;;) {
+    uint8_t head[remote::kCommandPrefixSize + 4];
+    if (!ReadWhole(s, head, sizeof head) || std::memcmp(head, remote::kCommandPrefix, 3) != 0) break;
+    const uint32_t type = remote::ReadU32(head + 3);
+    if (type == remote::kFrameMessage) {
+      uint8_t rest[remote::kFrameHeaderSize - 4];
+      if (!ReadWhole(s, rest, sizeof rest)) break;
+      const uint32_t length = remote::ReadU32(rest);
+      const uint32_t width = remote::ReadU32(rest + 12);
+      const uint32_t height = remote::ReadU32(rest + 16);
+      if (length > kMaxFramePayload || width > 1024 || height > 1024) break;
+      payload.resize(length);
+      if (!ReadWhole(s, payload.data(), length)) break;
+      std::vector<uint16_t> pixels(static_cast<size_t>(width) * height);
+      const int good = DecodeFrame(payload.data(), length, pixels.data(), pixels.size());
+      CLock lock(&lock_);
+      if (good) {
+        pixels_.swap(pixels);
+        ++frames_;
+        SetEvent(frameEvent_);
+      } else {
+        ++badFrames_;
+      }
+    } else if (type == remote::kClipboardMessage) {
+      uint8_t rest[remote::kClipboardHeaderSize - 4];
+      if (!ReadWhole(s, rest, sizeof rest)) break;
+      const uint32_t length = remote::ReadU32(rest + 4);
+      if (length > 0x10000) break;
+      std::wstring text(length / 2, L'\0');
+      payload.resize(length);
+      if (!ReadWhole(s, payload.data(), length)) break;
+      if (length >= 2) std::memcpy(&text[0], payload.data(), text.size() * 2);
+      CLock lock(&lock_);
+      texts_.push_back(text);
+    } else {
+      break;  // nothing else is ever sent
+    }
+  }
+  InterlockedExchange(&connected_, 0);
+}
+
+int CTestViewer::FrameCount() const {
+  CLock lock(&lock_);
+  return frames_;
+}
+
+bool CTestViewer::WaitForFrame(int count, DWORD timeoutMs) const {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    {
+      CLock lock(&lock_);
+      if (frames_ > count) return true;
+      ResetEvent(frameEvent_);
+    }
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= timeoutMs) return false;
+    WaitForSingleObject(frameEvent_, timeoutMs - spent);
+  }
+}
+
+std::vector<uint16_t> CTestViewer::Pixels() const {
+  CLock lock(&lock_);
+  return pixels_;
+}
+
+int CTestViewer::BadFrames() const {
+  CLock lock(&lock_);
+  return badFrames_;
+}
+
+std::vector<std::wstring> CTestViewer::ClipboardTexts() const {
+  CLock lock(&lock_);
+  return texts_;
+}
+
+int CTestViewer::SavePng(const std::string& path) const {
+  const std::vector<uint16_t> pixels = Pixels();
+  const size_t width = hello_.width;
+  if (pixels.empty() || width == 0) return 0;
+  std::vector<uint8_t> rgb;
+  rgb.reserve(pixels.size() * 3);
+  for (uint16_t p : pixels) {
+    rgb.push_back(static_cast<uint8_t>(((p >> 11) & 0x1F) * 255 / 31));
+    rgb.push_back(static_cast<uint8_t>(((p >> 5) & 0x3F) * 255 / 63));
+    rgb.push_back(static_cast<uint8_t>((p & 0x1F) * 255 / 31));
+  }
+  return harness::WritePng(path, static_cast<int>(width), static_cast<int>(pixels.size() / width), rgb) ? 1 : 0;
+}
+
+int CTestViewer::SendBytes(const std::vector<uint8_t>& bytes) {
+  if (client_ == INVALID_SOCKET) return 0;
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    const int done = send(client_, reinterpret_cast<const char*>(bytes.data() + sent),
+                          static_cast<int>(bytes.size() - sent), 0);
+    if (done <= 0) return 0;
+    sent += static_cast<size_t>(done);
+  }
+  return 1;
+}
+
+int CTestViewer::SendPointer(uint16_t type, uint16_t x, uint16_t y) {
+  std::vector<uint8_t> s;
+  Put16(s, type);
+  Put16(s, x);
+  Put16(s, y);
+  return SendBytes(s);
+}
+
+int CTestViewer::SendKey(uint16_t type, uint16_t key) {
+  std::vector<uint8_t> s;
+  Put16(s, type);
+  Put16(s, key);
+  return SendBytes(s);
+}
+
+int CTestViewer::SendWheel(uint16_t value) { return SendKey(remote::kWheelStep, value); }
+
+int CTestViewer::SendClipboardText(const std::string& text) {
+  std::vector<uint8_t> s;
+  Put16(s, remote::kClipboardText);
+  Put16(s, 0);
+  Put16(s, static_cast<uint16_t>(text.size()));
+  s.insert(s.end(), text.begin(), text.end());
+  return SendBytes(s);
+}
+
+int CTestViewer::SendRequest(uint16_t type) {
+  std::vector<uint8_t> s;
+  Put16(s, type);
+  Put16(s, 0);
+  Put16(s, 0);
+  return SendBytes(s);
+}
+
+}  // namespace viewer
