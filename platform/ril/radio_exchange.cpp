@@ -165,6 +165,15 @@ int CRadioExchange::Pending() {
   return pending;
 }
 
+int CRadioExchange::Clients() {
+  if (!shared_) return 0;
+  CExchangeLock hold(lock_);
+  ReapDeadClients();
+  int clients = 0;
+  for (const Shared::Client& c : shared_->clients) clients += c.inUse ? 1 : 0;
+  return clients;
+}
+
 void CRadioExchange::SetRadioOn(bool on) {
   const DWORD state = on ? kEquipmentOn : kEquipmentOff;
   RegSetKeyValueW(HKEY_LOCAL_MACHINE, kRadioStateKey, kRadioStateValue, REG_DWORD, &state,

@@ -45,6 +45,8 @@ class CRadioExchange {
   int Broadcast(DWORD code, const void* payload, DWORD size);
   // Notifications still queued, summed over every client.
   int Pending();
+  // Clients registered now.
+  int Clients();
   // The radio's equipment state; it outlives every process, so it is kept in
   // the registry. A device that never turned its radio off has it on.
   static void SetRadioOn(bool on);

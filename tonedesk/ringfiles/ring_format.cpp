@@ -166,6 +166,13 @@ void CRingTable::Clear() {
   count_ = 0;
 }
 
+void CRingTable::Swap(CRingTable& other) {
+  records_.swap(other.records_);
+  const int count = count_;
+  count_ = other.count_;
+  other.count_ = count;
+}
+
 int CRingTable::Lookup(const wchar_t* number, wchar_t* out, size_t cap) const {
   const int32_t key = CallerKey(number);
   for (int i = 0; i < count_; ++i) {

@@ -157,6 +157,8 @@ class CRingTable {
   int Parse(const char* text, size_t len, const CCodePage& codePage);
   // Drops every record.
   void Clear();
+  // Exchanges the records of two tables.
+  void Swap(CRingTable& other);
   int Count() const { return count_; }
   // Record i, 0 <= i < Count().
   const RingRecord& At(int i) const { return records_[i]; }

@@ -1,0 +1,153 @@
+// Toneward as the device runs it: started through the shell, fed calls by the
+// radio, observed through the ring tone setting, the radio's clients and the
+// phone's lines in the device log.
+#include <windows.h>
+
+#include <string>
+
+#include "device_log.h"
+#include "device_test.h"
+#include "radio_exchange.h"
+#include "ril.h"
+#include "ring_io.h"
+#include "toneward.h"
+
+namespace {
+
+constexpr wchar_t kToneward[] = L"\\Windows\\Toneward.exe";
+constexpr wchar_t kRingSet[] = L"\\Windows\\Ring.Set";
+// A switch holds for three seconds; waits allow for it and more.
+constexpr DWORD kSwitchWaitMs = 8000;
+
+BOOL CALLBACK CountTonewardWindows(HWND h, LPARAM count) {
+  wchar_t cls[64];
+  if (GetClassNameW(h, cls, 64) && wcscmp(cls, toneward::kTonewardClass) == 0) ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+class TonewardTest : public harness::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ril::CRadioExchange::SetRadioOn(true);
+    SetSound(L"Classic.wav");
+    WriteRingSet("2\r\n700900123\tChime.wav\r\n5550100\tBells.wav\r\n");
+  }
+  void TearDown() override {
+    EndPrograms();
+    DeleteFileW(kRingSet);
+    DeviceTest::TearDown();
+  }
+
+  static void WriteRingSet(const std::string& text) { ASSERT_TRUE(ringfiles::WriteRingFile(kRingSet, text)); }
+  static void SetSound(const wchar_t* sound) {
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_CURRENT_USER, ril::kRingToneKey + 1, ril::kRingToneValue,
+                                             REG_SZ, sound, (wcslen(sound) + 1) * sizeof(wchar_t)));
+  }
+  // The setting, or "<missing>".
+  static std::wstring Sound() {
+    wchar_t value[MAX_PATH];
+    DWORD size = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, ril::kRingToneKey + 1, ril::kRingToneValue, RRF_RT_REG_SZ, nullptr,
+                     value, &size) != ERROR_SUCCESS)
+      return L"<missing>";
+    return value;
+  }
+  static std::string Log() { return harness::ReadFileBytes(platform::DeviceLogPath()); }
+  int Clients() { return exchange_.Clients(); }
+
+  // Starts Toneward and waits until it watches the radio.
+  HANDLE StartToneward() {
+    HANDLE p = StartProgram(kToneward);
+    EXPECT_NE(nullptr, p);
+    hwnd_ = harness::WaitForWindow(toneward::kTonewardClass);
+    EXPECT_NE(nullptr, hwnd_);
+    EXPECT_TRUE(harness::WaitUntil([&] { return Clients() == 1; }, 5000));
+    return p;
+  }
+  HANDLE Call(const wchar_t* number) {
+    return StartProgram(L"\\Windows\\radio.exe", (std::wstring(L"call ") + number).c_str());
+  }
+  void Command(UINT id) { SendMessageW(hwnd_, WM_COMMAND, id, 0); }
+  void Tick() { SendMessageW(hwnd_, WM_TIMER, toneward::kMinuteTimer, 0); }
+
+  ril::CRadioExchange exchange_;
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(TonewardTest, CallFromAnAssignedNumberRingsWithItsToneAndTheSettingComesBack) {
+  StartToneward();
+  ASSERT_FALSE(HasFailure());
+  HANDLE call = Call(L"+447700900123");
+  EXPECT_TRUE(harness::WaitUntil([] { return Sound() == L"Chime.wav"; }, kSwitchWaitMs));
+  EXPECT_EQ(0u, WaitForExit(call));
+  EXPECT_NE(std::string::npos, Log().find("phone rings with Chime.wav")) << Log();
+  EXPECT_TRUE(harness::WaitUntil([] { return Sound() == L"Classic.wav"; }, kSwitchWaitMs)) << Sound();
+}
+
+TEST_F(TonewardTest, CallFromAnUnknownNumberLeavesTheSettingAsItWas) {
+  StartToneward();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(0u, WaitForExit(Call(L"5559999")));
+  EXPECT_NE(std::string::npos, Log().find("phone rings with Classic.wav")) << Log();
+  EXPECT_EQ(L"Classic.wav", Sound());
+}
+
+TEST_F(TonewardTest, SoundMissingBeforeTheFirstCallHoldsTheDefaultRingAfterIt) {
+  ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyValueW(HKEY_CURRENT_USER, ril::kRingToneKey + 1, ril::kRingToneValue));
+  StartToneward();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(0u, WaitForExit(Call(L"5550100")));
+  EXPECT_NE(std::string::npos, Log().find("phone rings with Bells.wav")) << Log();
+  EXPECT_TRUE(harness::WaitUntil([] { return Sound() == L"DefaultRing "; }, kSwitchWaitMs)) << Sound();
+}
+
+TEST_F(TonewardTest, SecondStartMakesTheRunningCopyReloadAndEnds) {
+  StartToneward();
+  ASSERT_FALSE(HasFailure());
+  WriteRingSet("1\r\n5559999\tBells.wav\r\n");
+  EXPECT_EQ(0u, WaitForExit(StartProgram(kToneward)));
+  int windows = 0;
+  EnumWindows(CountTonewardWindows, reinterpret_cast<LPARAM>(&windows));
+  EXPECT_EQ(1, windows);
+  EXPECT_TRUE(harness::WaitUntil([&] { return Clients() == 1; }, 5000));
+  EXPECT_EQ(0u, WaitForExit(Call(L"5559999")));
+  EXPECT_NE(std::string::npos, Log().find("phone rings with Bells.wav")) << Log();
+}
+
+TEST_F(TonewardTest, StopKeepsTheWatcherOffAcrossTicksUntilStart) {
+  StartToneward();
+  ASSERT_FALSE(HasFailure());
+  Command(toneward::kCmdStopStart);
+  EXPECT_EQ(0, Clients());
+  Tick();
+  Tick();
+  EXPECT_EQ(0, Clients());
+  EXPECT_EQ(0u, WaitForExit(Call(L"+447700900123")));
+  EXPECT_NE(std::string::npos, Log().find("phone rings with Classic.wav")) << Log();
+  Command(toneward::kCmdStopStart);
+  EXPECT_EQ(1, Clients());
+}
+
+TEST_F(TonewardTest, RadioStateChangeStopsWatchingUntilTheNextTick) {
+  StartToneward();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(0u, WaitForExit(StartProgram(L"\\Windows\\radio.exe", L"off")));
+  EXPECT_TRUE(harness::WaitUntil([&] { return Clients() == 0; }, 5000));
+  EXPECT_EQ(0u, WaitForExit(StartProgram(L"\\Windows\\radio.exe", L"on")));
+  EXPECT_EQ(0, Clients());
+  Tick();
+  EXPECT_EQ(1, Clients());
+}
+
+TEST_F(TonewardTest, ExitWritesTheSavedRingToneBack) {
+  HANDLE p = StartToneward();
+  ASSERT_FALSE(HasFailure());
+  SetSound(L"Changed.wav");
+  PostMessageW(hwnd_, WM_COMMAND, toneward::kCmdExit, 0);
+  EXPECT_EQ(0u, WaitForExit(p));
+  EXPECT_EQ(L"Classic.wav", Sound());
+  EXPECT_EQ(nullptr, FindWindowW(toneward::kTonewardClass, nullptr));
+}
+
+}  // namespace
