@@ -65,11 +65,14 @@ function(tarvo_device_program name)
 endfunction()
 
 # tarvo_device_library(NAME DEF file.def [OUTPUT_NAME n] [SUFFIX .cpl] [TEST_ONLY]
-#                      SOURCES ... [LIBS ...])
+#                      [PLAIN_NAMES] SOURCES ... [LIBS ...])
 # A DLL of the device (also .cpl control-panel modules), exports from a .def
 # file so that names and ordinals are exactly the ones callers look for.
+# PLAIN_NAMES: the .def lists WINAPI functions with their decorated names
+# ("Name@8"); the DLL exports them as "Name" and its import library still
+# resolves the decorated calls of programs that include the library's header.
 function(tarvo_device_library name)
-  cmake_parse_arguments(P "TEST_ONLY" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "TEST_ONLY;PLAIN_NAMES" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;LIBS" ${ARGN})
   if(NOT TARVO_WINDOWS)
     return()
   endif()
@@ -89,6 +92,13 @@ function(tarvo_device_library name)
   endif()
   if(P_SUFFIX)
     set_target_properties(${name} PROPERTIES SUFFIX "${P_SUFFIX}")
+  endif()
+  if(P_PLAIN_NAMES)
+    target_link_options(${name} PRIVATE -Wl,--kill-at)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${TARVO_MINGW_PREFIX}-dlltool -k -d "${CMAKE_CURRENT_SOURCE_DIR}/${P_DEF}"
+              -D "$<TARGET_FILE_NAME:${name}>" -l "$<TARGET_LINKER_FILE:${name}>"
+      VERBATIM)
   endif()
 endfunction()
 

@@ -5,12 +5,14 @@
 namespace device_input {
 namespace {
 
-// Moves the pointer to (x, y) in the absolute coordinates mouse_event expects.
-void MoveTo(int x, int y) {
+// A pointer event at (x, y), in the absolute coordinates mouse_event expects.
+// Every event carries the point: the pointer position that Wine keeps between
+// injected events is not reliable (the X pointer can pull it back).
+void MouseAt(int x, int y, DWORD flags) {
   int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   DWORD ax = static_cast<DWORD>(x * 65535 / (w > 1 ? w - 1 : 1));
   DWORD ay = static_cast<DWORD>(y * 65535 / (h > 1 ? h - 1 : 1));
-  mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, ax, ay, 0, 0);
+  mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags, ax, ay, 0, 0);
 }
 
 struct KeyName {
@@ -29,17 +31,17 @@ const KeyName kKeyNames[] = {
 }  // namespace
 
 void DeviceTap(int x, int y) {
-  MoveTo(x, y);
-  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  MouseAt(x, y, 0);
+  MouseAt(x, y, MOUSEEVENTF_LEFTDOWN);
   Sleep(30);
-  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  MouseAt(x, y, MOUSEEVENTF_LEFTUP);
 }
 
 void DeviceHold(int x, int y, DWORD holdMs) {
-  MoveTo(x, y);
-  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  MouseAt(x, y, 0);
+  MouseAt(x, y, MOUSEEVENTF_LEFTDOWN);
   Sleep(holdMs);
-  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  MouseAt(x, y, MOUSEEVENTF_LEFTUP);
 }
 
 void DeviceKey(BYTE vk) {

@@ -1,0 +1,351 @@
+#include "menu_bar.h"
+
+#include "device_shell.h"
+#include "shell_state.h"
+
+namespace aygshell {
+
+namespace {
+
+HINSTANCE ThisModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+  return module;
+}
+
+bool RegisterOnce(const wchar_t* cls, WNDPROC proc) {
+  WNDCLASSW wc = {};
+  HINSTANCE module = ThisModule();
+  if (GetClassInfoW(module, cls, &wc)) return true;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = module;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = cls;
+  return RegisterClassW(&wc) != 0;
+}
+
+// The menu's item text without its mnemonic marks.
+std::wstring ButtonText(const wchar_t* text) {
+  std::wstring out;
+  for (const wchar_t* p = text; *p; ++p) {
+    if (*p == L'&' && p[1] != L'&') continue;
+    if (*p == L'&') ++p;
+    out += *p;
+  }
+  return out;
+}
+
+}  // namespace
+
+// --- MenuBar --------------------------------------------------------------
+
+HWND MenuBar::Create(SHMENUBARINFO* info) {
+  if (!info || info->cbSize != sizeof(SHMENUBARINFO)) return nullptr;
+  if (!RegisterOnce(devshell::kMenuWorkerClass, WndProc)) return nullptr;
+  INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES};
+  InitCommonControlsEx(&icc);
+
+  MenuBar* bar = new MenuBar;
+  bar->parent_ = info->hwndParent;
+  bar->sip_button_ = !(info->dwFlags & SHCMBF_HIDESIPBUTTON);
+  bar->background_ = CreateSolidBrush((info->dwFlags & SHCMBF_COLORBK) ? info->clrBk
+                                                                        : GetSysColor(COLOR_BTNFACE));
+  if (!(info->dwFlags & SHCMBF_EMPTYBAR)) {
+    if (info->dwFlags & SHCMBF_HMENU) {
+      bar->menu_ = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(info->nToolBarId));
+    } else {
+      bar->menu_ = LoadMenuW(info->hInstRes, MAKEINTRESOURCEW(info->nToolBarId));
+      bar->owns_menu_ = bar->menu_ != nullptr;
+    }
+    if (!bar->menu_) {
+      delete bar;
+      return nullptr;
+    }
+  }
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  DWORD style = WS_POPUP | WS_CLIPCHILDREN | ((info->dwFlags & SHCMBF_HIDDEN) ? 0 : WS_VISIBLE);
+  // Created hidden and shown once complete, so that it never shows half made.
+  HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, devshell::kMenuWorkerClass, L"",
+                              style & ~WS_VISIBLE, 0, height - kMenuBarHeight, width, kMenuBarHeight,
+                              info->hwndParent, nullptr, ThisModule(), bar);
+  if (!hwnd) {
+    delete bar;
+    return nullptr;
+  }
+  bar->toolbar_ = CreateWindowExW(
+      0, TOOLBARCLASSNAMEW, L"",
+      WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_NOPARENTALIGN |
+          CCS_NORESIZE | CCS_NODIVIDER,
+      0, 0, width - kSipButtonWidth, kMenuBarHeight, hwnd, nullptr, ThisModule(), nullptr);
+  if (!bar->toolbar_ || !bar->AddMenuButtons()) {
+    DestroyWindow(hwnd);  // deletes bar
+    return nullptr;
+  }
+  SendMessageW(bar->toolbar_, TB_SETBITMAPSIZE, 0, MAKELONG(16, 16));
+  if (info->nBmpId && info->cBmpImages > 0)
+    CommandBar_AddBitmap(hwnd, info->hInstRes, info->nBmpId, info->cBmpImages, 16, 16);
+  if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  info->hwndMB = hwnd;
+  DoneButton::Update();
+  return hwnd;
+}
+
+BOOL CALLBACK RepaintIfMenuBar(HWND hwnd, LPARAM) {
+  wchar_t cls[32] = {};
+  GetClassNameW(hwnd, cls, 32);
+  if (!lstrcmpiW(cls, devshell::kMenuWorkerClass)) InvalidateRect(hwnd, nullptr, TRUE);
+  return TRUE;
+}
+
+void MenuBar::RepaintAll() { EnumThreadWindows(GetCurrentThreadId(), RepaintIfMenuBar, 0); }
+
+MenuBar::~MenuBar() {
+  if (owns_menu_) DestroyMenu(menu_);
+  if (background_) DeleteObject(background_);
+}
+
+bool MenuBar::AddMenuButtons() {
+  SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  if (!menu_) return true;
+  const int count = GetMenuItemCount(menu_);
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[64] = {};
+    MENUITEMINFOW mii = {};
+    mii.cbSize = sizeof(mii);
+    mii.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_STRING | MIIM_FTYPE;
+    mii.dwTypeData = text;
+    mii.cch = 63;
+    if (!GetMenuItemInfoW(menu_, i, TRUE, &mii) || (mii.fType & MFT_SEPARATOR)) continue;
+    std::wstring label = ButtonText(text);
+    TBBUTTON b = {};
+    b.iBitmap = I_IMAGENONE;
+    b.idCommand = mii.hSubMenu ? static_cast<int>(kFirstPopupCommand + i) : static_cast<int>(mii.wID);
+    b.fsState = TBSTATE_ENABLED;
+    b.fsStyle = BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+    b.iString = reinterpret_cast<INT_PTR>(label.c_str());
+    if (!SendMessageW(toolbar_, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&b))) return false;
+    ++menu_buttons_;
+  }
+  return true;
+}
+
+void MenuBar::OpenPopup(UINT index) {
+  HMENU popup = GetSubMenu(menu_, index);
+  if (!popup) return;
+  const UINT command = kFirstPopupCommand + index;
+  RECT button = {};
+  SendMessageW(toolbar_, TB_GETRECT, command, reinterpret_cast<LPARAM>(&button));
+  MapWindowPoints(toolbar_, nullptr, reinterpret_cast<POINT*>(&button), 2);
+  RECT bar = {};
+  GetWindowRect(hwnd_, &bar);
+  SendMessageW(toolbar_, TB_PRESSBUTTON, command, TRUE);
+  // The popup's commands go straight to the program's window.
+  TrackPopupMenuEx(popup, TPM_LEFTALIGN | TPM_BOTTOMALIGN, button.left, bar.top,
+                   parent_ ? parent_ : hwnd_, nullptr);
+  SendMessageW(toolbar_, TB_PRESSBUTTON, command, FALSE);
+}
+
+void MenuBar::SetToolTips(int count, const wchar_t* const* texts) {
+  tips_.clear();
+  for (int i = 0; texts && i < count; ++i) tips_.emplace_back(texts[i] ? texts[i] : L"");
+}
+
+const wchar_t* MenuBar::ToolTipOf(UINT command) const {
+  const LRESULT index = SendMessageW(toolbar_, TB_COMMANDTOINDEX, command, 0) - menu_buttons_;
+  if (index < 0 || static_cast<size_t>(index) >= tips_.size()) return nullptr;
+  return tips_[static_cast<size_t>(index)].c_str();
+}
+
+RECT MenuBar::SipButtonRect() const {
+  RECT rc = {};
+  GetClientRect(hwnd_, &rc);
+  rc.left = rc.right - kSipButtonWidth;
+  return rc;
+}
+
+// The bar's background and, unless hidden, the input-panel button: a small
+// keyboard, drawn pressed while the input panel is up.
+void MenuBar::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  if (sip_button_ && !SipButtonHidden()) {
+    RECT key = SipButtonRect();
+    InflateRect(&key, -4, -7);
+    DrawEdge(dc, &key, InputPanelUp() ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    for (int x = key.left + 3; x < key.right - 3; x += 4) {
+      RECT dot = {x, key.top + 4, x + 2, key.top + 6};
+      FillRect(dc, &dot, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+  }
+  EndPaint(hwnd_, &ps);
+}
+
+LRESULT CALLBACK MenuBar::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* bar = static_cast<MenuBar*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    bar->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
+  }
+  auto* bar = reinterpret_cast<MenuBar*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!bar) return DefWindowProcW(hwnd, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    delete bar;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  return bar->OnMessage(msg, wp, lp);
+}
+
+LRESULT MenuBar::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_MOUSEACTIVATE:
+      // Tapping the bar leaves the program's window active.
+      return MA_NOACTIVATE;
+    case WM_ERASEBKGND: {
+      // Also the background of the flat toolbar, which asks its parent for it.
+      RECT rc = {};
+      GetClientRect(hwnd_, &rc);
+      FillRect(reinterpret_cast<HDC>(wp), &rc, background_);
+      return 1;
+    }
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_LBUTTONUP: {
+      POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      RECT sip = SipButtonRect();
+      if (sip_button_ && !SipButtonHidden() && PtInRect(&sip, pt))
+        SHSipPreference(parent_, InputPanelUp() ? SIP_DOWN : SIP_UP);
+      return 0;
+    }
+    case WM_COMMAND: {
+      const UINT id = LOWORD(wp);
+      if (menu_ && id >= kFirstPopupCommand && id < kFirstPopupCommand + 0x100) {
+        OpenPopup(id - kFirstPopupCommand);
+        return 0;
+      }
+      // A plain item or a program's button: its command goes to the program's window.
+      if (parent_) SendMessageW(parent_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+      return 0;
+    }
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(lp);
+      if (hdr->code == TTN_GETDISPINFOW) {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lp);
+        const wchar_t* tip = ToolTipOf(static_cast<UINT>(hdr->idFrom));
+        info->lpszText = const_cast<wchar_t*>(tip ? tip : L"");
+        info->hinst = nullptr;
+        return 0;
+      }
+      return parent_ ? SendMessageW(parent_, WM_NOTIFY, wp, lp) : 0;
+    }
+    case TB_SETTOOLTIPS_CE:
+      SetToolTips(static_cast<int>(wp), reinterpret_cast<const wchar_t* const*>(lp));
+      return TRUE;
+    default:
+      break;
+  }
+  // The toolbar's own messages (buttons, bitmaps, states) are the bar's.
+  if (msg >= WM_USER && msg < WM_USER + 0x100) return SendMessageW(toolbar_, msg, wp, lp);
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+// --- DoneButton -----------------------------------------------------------
+
+namespace {
+constexpr wchar_t kWantsDoneProp[] = L"TarvoWantsDoneButton";
+constexpr UINT_PTR kPollTimer = 1;
+constexpr UINT kPollMs = 100;
+HWND g_done = nullptr;
+}  // namespace
+
+// The property's values: given the button, or refused it (a window whose
+// style asks for the button can still hide it with SHDoneButton).
+constexpr UINT_PTR kGiven = 1, kRefused = 2;
+
+bool DoneButton::Wanted(HWND hwnd) {
+  if (!hwnd) return false;
+  const UINT_PTR prop = reinterpret_cast<UINT_PTR>(GetPropW(hwnd, kWantsDoneProp));
+  if (prop) return prop == kGiven;
+  return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN) != 0;
+}
+
+void DoneButton::SetWanted(HWND hwnd, bool wanted) {
+  SetPropW(hwnd, kWantsDoneProp, reinterpret_cast<HANDLE>(wanted ? kGiven : kRefused));
+  Update();
+}
+
+HWND DoneButton::Target() {
+  HWND fg = GetForegroundWindow();
+  DWORD pid = 0;
+  if (!fg || !GetWindowThreadProcessId(fg, &pid) || pid != GetCurrentProcessId()) return nullptr;
+  if (!Wanted(fg)) return nullptr;
+  // With the task bar hidden (full screen), its OK button is hidden too.
+  HWND taskbar = FindWindowW(devshell::kTaskBarClass, nullptr);
+  if (taskbar && !IsWindowVisible(taskbar)) return nullptr;
+  return fg;
+}
+
+HWND DoneButton::Window() {
+  if (g_done && IsWindow(g_done)) return g_done;
+  if (!RegisterOnce(kDoneButtonClass, WndProc)) return nullptr;
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  g_done = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kDoneButtonClass, L"ok",
+                           WS_POPUP, width - kDoneButtonWidth, 0, kDoneButtonWidth, kTaskBarHeight,
+                           nullptr, nullptr, ThisModule(), nullptr);
+  // The foreground window can change without any call of ours (another
+  // program comes to the front), so the button keeps looking.
+  if (g_done) SetTimer(g_done, kPollTimer, kPollMs, nullptr);
+  return g_done;
+}
+
+void DoneButton::Update() {
+  HWND button = Window();
+  if (!button) return;
+  const bool show = Target() != nullptr;
+  if (show != (IsWindowVisible(button) != FALSE))
+    SetWindowPos(button, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
+LRESULT CALLBACK DoneButton::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_TIMER:
+      Update();
+      return 0;
+    case WM_LBUTTONUP: {
+      HWND target = Target();
+      if (target) PostMessageW(target, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT rc = {};
+      GetClientRect(hwnd, &rc);
+      HBRUSH fill = CreateSolidBrush(RGB(0, 0, 128));
+      FillRect(dc, &rc, fill);
+      DeleteObject(fill);
+      HFONT font = CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+      HGDIOBJ old = SelectObject(dc, font);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(255, 255, 255));
+      DrawTextW(dc, L"ok", -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      SelectObject(dc, old);
+      DeleteObject(font);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_DESTROY:
+      KillTimer(hwnd, kPollTimer);
+      if (g_done == hwnd) g_done = nullptr;
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+}
+
+}  // namespace aygshell
