@@ -141,8 +141,11 @@ constexpr wchar_t kPlatformTypeValue[] = L"PlatformType";       // string
 constexpr wchar_t kWaveVolumeValue[] = L"WaveVolume";           // DWORD, left low, right high
 constexpr wchar_t kCleanBootValue[] = L"CleanBoot";             // DWORD 1 after export 615
 // Subkey of kDeviceKey: one value per registered program (its path), the
-// local start time as a 16-byte SYSTEMTIME. The device shell runs them.
+// local start time as a 16-byte SYSTEMTIME. The device shell starts each one
+// at its time, with the command line kRunAtTimeCommandLine, also while the
+// device is off, and removes the registration it ran.
 constexpr wchar_t kRunAtTimeKey[] = L"SOFTWARE\\Tarvo\\Device\\RunAtTime";
+constexpr wchar_t kRunAtTimeCommandLine[] = L"AppRunAtTime";
 
 constexpr DWORD kDefaultBatteryPercent = 100;
 constexpr DWORD kDefaultACLine = AC_LINE_OFFLINE;
@@ -151,7 +154,8 @@ constexpr wchar_t kDefaultPlatformType[] = L"PocketPC";
 constexpr DWORD kDefaultWaveVolume = 0xFFFFFFFF;
 
 // The device folders that SHGetSpecialFolderPathW gives for the shell's
-// folder numbers (CSIDL_...); the Startup folder is run at boot.
+// folder numbers (CSIDL_...), made when missing, since the handheld always
+// has them; the device shell runs the Startup folder's shortcuts at boot.
 constexpr wchar_t kStartupFolder[] = L"\\Windows\\StartUp";
 constexpr wchar_t kProgramsFolder[] = L"\\Windows\\Start Menu\\Programs";
 constexpr wchar_t kStartMenuFolder[] = L"\\Windows\\Start Menu";

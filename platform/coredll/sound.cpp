@@ -49,7 +49,8 @@ BOOL WINAPI CoreSndPlaySoundW(const wchar_t* sound, UINT flags) {
   }
   platform::DeviceLog(L"sound played: %ls (%lu ms%ls%ls)", sound, static_cast<unsigned long>(ms),
                       (flags & SND_ASYNC) ? L", async" : L"", (flags & SND_LOOP) ? L", loop" : L"");
-  if (DesktopHasWaveOut()) return sndPlaySoundW(sound, flags);
+  // Playing aloud is a bonus: the emulated device played the sound either way.
+  if (DesktopHasWaveOut() && sndPlaySoundW(sound, flags)) return TRUE;
   if (!(flags & SND_ASYNC)) Sleep(ms);
   return TRUE;
 }

@@ -56,7 +56,7 @@ BOOL WINAPI CoreSHGetSpecialFolderPathW(HWND owner, wchar_t* path, int csidl, BO
     if (f.csidl != (csidl & 0xFF)) continue;
     if (!path) return FALSE;
     lstrcpynW(path, f.path, MAX_PATH);
-    if (create) CreateFolderPath(f.path);
+    CreateFolderPath(f.path);
     return TRUE;
   }
   return SHGetSpecialFolderPathW(owner, path, csidl, create);

@@ -16,6 +16,7 @@
 
 #include "coredll.h"
 #include "device_formats.h"
+#include "device_shell.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t* commandLine, int show) {
   SHELLEXECUTEINFOW sei = {};
   sei.cbSize = sizeof(sei);
   sei.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-  sei.hwnd = FindWindowW(L"Desktop", nullptr);
+  sei.hwnd = FindWindowW(devshell::kDesktopClass, nullptr);
   sei.lpFile = file.c_str();
   sei.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
   sei.nShow = show ? show : SW_SHOWNORMAL;
@@ -72,7 +73,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t* commandLine, int show) {
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
   if (job) {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK;
+    limits.BasicLimitInformation.LimitFlags =
+        JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK;
     SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
     AssignProcessToJobObject(job, sei.hProcess);
   }

@@ -117,7 +117,11 @@ TEST_F(CoreLibraryTest, Ordinal615MakesOnlyTheNextRestartACleanOne) {
 
 TEST_F(CoreLibraryTest, SetSystemPowerStateByNameAsksTheShellForEachState) {
   StandInForTheShell();
-  auto setPower = reinterpret_cast<SetSystemPowerStateFn>(GetProcAddress(core_, "SetSystemPowerState"));
+  // As the alarm clock finds it: by its device path, then by name.
+  HMODULE byPath = LoadLibraryW(L"\\Windows\\coredll.dll");
+  ASSERT_EQ(core_, byPath);
+  auto setPower = reinterpret_cast<SetSystemPowerStateFn>(GetProcAddress(byPath, "SetSystemPowerState"));
+  FreeLibrary(byPath);
   ASSERT_NE(nullptr, setPower);
   const struct {
     const wchar_t* name;
@@ -243,7 +247,8 @@ TEST_F(CoreTest, StartupAndDocumentFoldersAreDeviceFolders) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.csidl);
     wchar_t path[MAX_PATH] = L"sentinel";
-    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, c.csidl, TRUE));
+    RemoveDirectoryW(c.path);  // the handheld always has them: a missing one is made
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, c.csidl, FALSE));
     EXPECT_STREQ(c.path, path);
     DWORD attributes = GetFileAttributesW(path);
     EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
