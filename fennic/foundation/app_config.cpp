@@ -32,7 +32,7 @@ BOOL CAppConfig::Open(const wchar_t* root, const wchar_t* name) {
 BOOL CAppConfig::Open(const wchar_t* name, DWORD number) {
   if (!name) return 0;
   wchar_t path[kAppConfigPathChars];
-  int n = _snwprintf(path, kAppConfigPathChars, L"%ls\\%lu", name, number);
+  int n = _snwprintf(path, kAppConfigPathChars, L"%ls\\%d", name, static_cast<int>(number));
   return OpenPath(path, n);
 }
 

@@ -102,8 +102,10 @@ class FENNIC_API CAppConfig : public CRegistry {
   BOOL Open(const wchar_t* name);
   // "<root>\<name>"; 0 (and closed) when the path does not fit in 127 characters.
   BOOL Open(const wchar_t* root, const wchar_t* name);
-  // "<name>\<number>" (the number in decimal).
+  // "<name>\<number>" (the number in decimal, as a signed int).
   BOOL Open(const wchar_t* name, DWORD number);
+  // The same for an int, so that Open(name, 0) means the number 0.
+  BOOL Open(const wchar_t* name, int number) { return Open(name, static_cast<DWORD>(number)); }
   // Closes the key if open; always 1.
   BOOL Close();
 

@@ -33,13 +33,17 @@ TEST_F(AppConfigTest, KeysAreCreatedBelowTheSuiteRootOrTheGivenRoot) {
       {0, L"SOFTWARE\\KOVI\\ROUSA"},
       {1, L"SOFTWARE\\Other\\ROUSA"},
       {2, L"SOFTWARE\\KOVI\\Plexa\\3"},
+      {3, L"SOFTWARE\\KOVI\\Plexa\\0"},
+      {4, L"SOFTWARE\\KOVI\\Plexa\\-1"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.expectedPath);
     CAppConfig config;
     BOOL opened = c.form == 0   ? config.Open(L"ROUSA")
                   : c.form == 1 ? config.Open(L"SOFTWARE\\Other", L"ROUSA")
-                                : config.Open(L"SOFTWARE\\KOVI\\Plexa", DWORD{3});
+                  : c.form == 2 ? config.Open(L"SOFTWARE\\KOVI\\Plexa", DWORD{3})
+                  : c.form == 3 ? config.Open(L"SOFTWARE\\KOVI\\Plexa", 0)
+                                : config.Open(L"SOFTWARE\\KOVI\\Plexa", DWORD{0xFFFFFFFF});
     ASSERT_EQ(1, opened);
     EXPECT_EQ(HKEY_LOCAL_MACHINE, config.GetBaseHandle());
     ASSERT_EQ(1, config.SetAt(L"Where", c.expectedPath));
