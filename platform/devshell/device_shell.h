@@ -5,6 +5,9 @@
 // Names in this file:
 //   kTaskBarClass, kTodayClass, kMenuWorkerClass, kWorkerClass, kDesktopClass
 //   kDevicePowerMessage and its requests
+//   kVkOff, the screen layout (kTaskBarHeight, kMenuBarHeight, tray cells)
+//   kStartupFolder, kShellProgram
+//   the device log lines the shell writes (kLog...)
 #pragma once
 #include <windows.h>
 
@@ -24,5 +27,34 @@ enum DevicePowerRequest : WPARAM {
   kPowerOn = 1,
   kRestart = 2,   // end every suite program and boot the shell again
 };
+
+// The handheld's power key; pressing it turns the device off (and on).
+constexpr BYTE kVkOff = 223;
+
+// Screen layout: the task bar along the top, the Today menu bar along the
+// bottom, the Today screen between them. Tray icons sit in cells at the right
+// end of the Today menu bar, the newest leftmost.
+constexpr int kTaskBarHeight = 26;
+constexpr int kMenuBarHeight = 26;
+constexpr int kTrayCellWidth = 20;
+constexpr int kTrayIconSize = 16;
+
+// The title the task bar shows while the Today screen is in front.
+constexpr wchar_t kTodayTitle[] = L"Start";
+
+// The folder whose programs and shortcuts the shell starts at every boot.
+constexpr wchar_t kStartupFolder[] = L"\\Windows\\StartUp";
+// The shell's own program, started again by a restart.
+constexpr wchar_t kShellProgram[] = L"\\Windows\\devshell.exe";
+
+// Device log lines of the shell (the log adds the time).
+constexpr wchar_t kLogBoot[] = L"shell: boot";
+constexpr wchar_t kLogPowerOff[] = L"power: off (screen dark)";
+constexpr wchar_t kLogPowerOn[] = L"power: on";
+constexpr wchar_t kLogRestart[] = L"power: restart";
+// Followed by the device path of what was started.
+constexpr wchar_t kLogStartupRun[] = L"shell: startup runs ";
+// Followed by the number of programs ended.
+constexpr wchar_t kLogProgramsEnded[] = L"shell: programs ended: ";
 
 }  // namespace devshell

@@ -1,0 +1,51 @@
+// The device shell as a whole: boots the device (its windows, the Startup
+// folder), follows the foreground program, and carries out power requests.
+//
+// Classes in this file:
+//   CDeviceShell   owns the shell's windows, tray and power switch; runs the boot
+#pragma once
+#include <windows.h>
+
+#include "power_switch.h"
+#include "shell_windows.h"
+#include "tray_icons.h"
+
+namespace devshell {
+
+class CDeviceShell {
+ public:
+  CDeviceShell() = default;
+  CDeviceShell(const CDeviceShell&) = delete;
+  CDeviceShell& operator=(const CDeviceShell&) = delete;
+
+  // Creates the windows, brings the Today screen to the front and runs the
+  // Startup folder; 1 on success.
+  int Boot();
+  // Runs the message loop until the shell ends; after a restart request it
+  // ends every suite program and starts the shell again. The exit code.
+  int Run();
+  // Carries out a power request (kPowerOff, kPowerOn, kRestart).
+  void OnPowerRequest(WPARAM request);
+  // Called every kTickMs: the task bar follows the foreground program, the
+  // Today menu bar shows while the Today screen is in front.
+  void OnTick();
+
+  static constexpr UINT kTickMs = 200;
+
+ private:
+  // Whether window belongs to the Today screen's group of windows.
+  bool IsTodayWindow(HWND window) const;
+  void DestroyWindows();
+
+  CTrayIcons tray_;
+  CTaskBar taskBar_{*this};
+  CDesktop desktop_;
+  CTodayScreen today_;
+  CTodayMenuBar menuBar_{tray_};
+  CTrayWindow trayWindow_{tray_, menuBar_};
+  CPowerSwitch power_;
+  bool todayInFront_ = true;
+  bool restart_ = false;
+};
+
+}  // namespace devshell

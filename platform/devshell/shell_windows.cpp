@@ -1,0 +1,355 @@
+#include "shell_windows.h"
+
+#include "device_shell.h"
+#include "shell_app.h"
+#include "tray_icons.h"
+#include "tray_record.h"
+
+namespace devshell {
+namespace {
+
+// The shell's colours.
+const COLORREF kTaskBarColour = RGB(0, 32, 128);
+const COLORREF kTaskBarText = RGB(255, 255, 255);
+const COLORREF kTodayColour = RGB(255, 255, 255);
+const COLORREF kDateColour = RGB(0, 32, 128);
+const COLORREF kRuleColour = RGB(128, 128, 128);
+const COLORREF kMenuBarColour = RGB(208, 208, 208);
+
+const int kScreenWidth = 240;
+const int kScreenHeight = 320;
+const int kDateLineHeight = 22;
+const UINT kForwardActivation = WM_APP + 1;
+const UINT kArrangeGroup = WM_APP + 2;
+
+// A Tahoma font of the given pixel height; the caller deletes it.
+HFONT TahomaFont(int height, bool bold) {
+  return CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                     L"Tahoma");
+}
+
+// Draws text in rect with font and colour, transparent background.
+void DrawLabel(HDC dc, const std::wstring& text, RECT rect, HFONT font, COLORREF colour,
+               UINT format) {
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, colour);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
+            format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, old);
+}
+
+void FillColour(HDC dc, const RECT& rect, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+std::wstring ClockText() {
+  wchar_t text[32] = {};
+  GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, text, 32);
+  return text;
+}
+
+std::wstring DateText() {
+  wchar_t text[80] = {};
+  GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, text, 80);
+  return text;
+}
+
+// Puts window directly above below in the z-order, raising nothing else.
+void PlaceAbove(HWND window, HWND below) {
+  HWND above = GetWindow(below, GW_HWNDPREV);
+  if (above == window) return;
+  const bool topmost = above && (GetWindowLongW(above, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetWindowPos(window, above && !topmost ? above : HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+// --- CShellWindow -------------------------------------------------------------
+
+CShellWindow::~CShellWindow() { Destroy(); }
+
+void CShellWindow::Destroy() {
+  if (hwnd_) {
+    HWND hwnd = hwnd_;
+    hwnd_ = nullptr;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd);
+  }
+}
+
+int CShellWindow::CreateShellWindow(const wchar_t* cls, const wchar_t* title, DWORD style,
+                                    DWORD exStyle, const RECT& rect, HWND parent,
+                                    HBRUSH background) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSW wc = {};
+  if (!GetClassInfoW(instance, cls, &wc)) {
+    wc.lpfnWndProc = Procedure;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = cls;
+    if (!RegisterClassW(&wc)) return 0;
+  }
+  hwnd_ = CreateWindowExW(exStyle, cls, title, style, rect.left, rect.top, rect.right - rect.left,
+                          rect.bottom - rect.top, parent, nullptr, instance, this);
+  return hwnd_ != nullptr;
+}
+
+LRESULT CShellWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+LRESULT CALLBACK CShellWindow::Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* self = static_cast<CShellWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<CShellWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return self ? self->OnMessage(msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// --- CTaskBar -----------------------------------------------------------------
+
+int CTaskBar::Create() {
+  powerMessage_ = RegisterWindowMessageW(kDevicePowerMessage);
+  // A tool window: never one of the programs' application windows.
+  return CreateShellWindow(kTaskBarClass, L"", WS_POPUP | WS_VISIBLE,
+                           WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+                           RECT{0, 0, kScreenWidth, kTaskBarHeight}, nullptr, nullptr);
+}
+
+void CTaskBar::Show(const std::wstring& title) {
+  std::wstring clock = ClockText();
+  if (title == title_ && clock == clock_) return;
+  if (title != title_) SetWindowTextW(Handle(), title.c_str());
+  title_ = title;
+  clock_ = clock;
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void CTaskBar::Paint(HDC dc) {
+  RECT all = {0, 0, kScreenWidth, kTaskBarHeight};
+  FillColour(dc, all, kTaskBarColour);
+  HFONT bold = TahomaFont(13, true), plain = TahomaFont(12, false);
+  DrawLabel(dc, clock_, RECT{170, 0, kScreenWidth - 6, kTaskBarHeight}, plain, kTaskBarText, DT_RIGHT);
+  DrawLabel(dc, title_, RECT{6, 0, 168, kTaskBarHeight}, bold, kTaskBarText, DT_LEFT);
+  DeleteObject(bold);
+  DeleteObject(plain);
+}
+
+LRESULT CTaskBar::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == powerMessage_ && powerMessage_) {
+    shell_.OnPowerRequest(wp);
+    return 0;
+  }
+  switch (msg) {
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(Handle(), &ps);
+      Paint(dc);
+      EndPaint(Handle(), &ps);
+      return 0;
+    }
+    case WM_TIMER:
+      shell_.OnTick();
+      return 0;
+    case WM_CLOSE:
+      return 0;  // the task bar lives as long as the shell
+    default:
+      return CShellWindow::OnMessage(msg, wp, lp);
+  }
+}
+
+// --- CDesktop -----------------------------------------------------------------
+
+int CDesktop::Create() {
+  // Without area: it is there to be the foreground window and the owner of
+  // programs' starts; under Wine's virtual desktop an active window would be
+  // drawn over the Today screen wherever it overlapped it.
+  return CreateShellWindow(kDesktopClass, L"", WS_POPUP | WS_VISIBLE, 0,
+                           RECT{0, kTaskBarHeight, 0, kTaskBarHeight}, nullptr, nullptr);
+}
+
+void CDesktop::SetGroup(HWND today, HWND menuBar) {
+  today_ = today;
+  menuBar_ = menuBar;
+}
+
+void CDesktop::Arrange() const {
+  PlaceAbove(today_, Handle());
+  if (IsWindowVisible(menuBar_)) PlaceAbove(menuBar_, today_);
+}
+
+LRESULT CDesktop::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_WINDOWPOSCHANGED:
+      // Whoever moved the desktop in the z-order, its group follows it.
+      if (!(reinterpret_cast<const WINDOWPOS*>(lp)->flags & SWP_NOZORDER))
+        PostMessageW(Handle(), kArrangeGroup, 0, 0);
+      return CShellWindow::OnMessage(msg, wp, lp);
+    case kArrangeGroup:
+      Arrange();
+      return 0;
+    case WM_CLOSE:
+      return 0;  // the desktop lives as long as the shell
+    default:
+      return CShellWindow::OnMessage(msg, wp, lp);
+  }
+}
+
+// --- CTodayScreen -------------------------------------------------------------
+
+int CTodayScreen::Create(HWND desktop) {
+  desktop_ = desktop;
+  date_ = DateText();
+  return CreateShellWindow(kTodayClass, kTodayTitle, WS_POPUP | WS_VISIBLE, 0,
+                           RECT{0, kTaskBarHeight, kScreenWidth, kScreenHeight - kMenuBarHeight},
+                           nullptr, nullptr);
+}
+
+void CTodayScreen::Refresh() {
+  std::wstring date = DateText();
+  if (date == date_) return;
+  date_ = date;
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void CTodayScreen::Paint(HDC dc) {
+  RECT client;
+  GetClientRect(Handle(), &client);
+  FillColour(dc, client, kTodayColour);
+  HFONT bold = TahomaFont(13, true);
+  DrawLabel(dc, date_, RECT{6, 0, client.right - 6, kDateLineHeight}, bold, kDateColour, DT_LEFT);
+  DeleteObject(bold);
+  FillColour(dc, RECT{0, kDateLineHeight, client.right, kDateLineHeight + 1}, kRuleColour);
+}
+
+LRESULT CTodayScreen::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(Handle(), &ps);
+      Paint(dc);
+      EndPaint(Handle(), &ps);
+      return 0;
+    }
+    case WM_ACTIVATE:
+      // Programs bring the Today screen forward by this window; the device's
+      // foreground window while it is in front is the desktop.
+      if (LOWORD(wp) != WA_INACTIVE) PostMessageW(Handle(), kForwardActivation, 0, 0);
+      return CShellWindow::OnMessage(msg, wp, lp);
+    case kForwardActivation:
+      SetForegroundWindow(desktop_);
+      return 0;
+    case WM_CLOSE:
+      return 0;
+    default:
+      return CShellWindow::OnMessage(msg, wp, lp);
+  }
+}
+
+// --- CTodayMenuBar ------------------------------------------------------------
+
+int CTodayMenuBar::Create() {
+  const RECT rect = {0, kScreenHeight - kMenuBarHeight, kScreenWidth, kScreenHeight};
+  if (!CreateShellWindow(kMenuWorkerClass, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                         WS_EX_NOACTIVATE, rect, nullptr, nullptr))
+    return 0;
+  return worker_.Create(Handle());
+}
+
+void CTodayMenuBar::Show(bool show) {
+  if (show == (IsWindowVisible(Handle()) != FALSE)) return;
+  ShowWindow(Handle(), show ? SW_SHOWNA : SW_HIDE);
+}
+
+void CTodayMenuBar::RefreshTray() {
+  RECT area = worker_.TrayArea();
+  InvalidateRect(worker_.Handle(), &area, TRUE);
+}
+
+int CTodayMenuBar::CWorker::Create(HWND bar) {
+  return CreateShellWindow(kWorkerClass, L"", WS_CHILD | WS_VISIBLE, 0,
+                           RECT{0, 0, kScreenWidth, kMenuBarHeight}, bar, nullptr);
+}
+
+RECT CTodayMenuBar::CWorker::TrayArea() const {
+  return RECT{kScreenWidth / 2, 0, kScreenWidth - 2, kMenuBarHeight};
+}
+
+LRESULT CTodayMenuBar::CWorker::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(Handle(), &ps);
+      FillColour(dc, RECT{0, 0, kScreenWidth, kMenuBarHeight}, kMenuBarColour);
+      FillColour(dc, RECT{0, 0, kScreenWidth, 1}, kRuleColour);
+      tray_.Draw(dc, TrayArea());
+      EndPaint(Handle(), &ps);
+      return 0;
+    }
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: {
+      const int x = static_cast<short>(LOWORD(lp));
+      tray_.Tap(TrayArea(), x, msg);
+      return 0;
+    }
+    default:
+      return CShellWindow::OnMessage(msg, wp, lp);
+  }
+}
+
+// --- CTrayWindow --------------------------------------------------------------
+
+int CTrayWindow::Create() {
+  // Never shown; topmost so that a search for the tray finds this one first.
+  return CreateShellWindow(kTrayWindowClass, L"", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                           RECT{0, 0, 0, 0}, nullptr, nullptr);
+}
+
+LRESULT CTrayWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_COPYDATA) return CShellWindow::OnMessage(msg, wp, lp);
+  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+  TrayRecord record;
+  if (!data || !data->lpData ||
+      !ParseTrayRecord(static_cast<const uint8_t*>(data->lpData), data->cbData, &record))
+    return FALSE;
+  const int done = tray_.Apply(static_cast<DWORD>(data->dwData), record);
+  if (done) bar_.RefreshTray();
+  return done;
+}
+
+// --- CDarkScreen --------------------------------------------------------------
+
+int CDarkScreen::Create() {
+  return CreateShellWindow(L"TarvoDarkScreen", L"", WS_POPUP,
+                           WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+                           RECT{0, 0, kScreenWidth, kScreenHeight}, nullptr,
+                           static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+void CDarkScreen::Show(bool show) {
+  if (show) {
+    KeepOnTop();
+    ShowWindow(Handle(), SW_SHOWNA);
+    UpdateWindow(Handle());
+  } else {
+    ShowWindow(Handle(), SW_HIDE);
+  }
+}
+
+void CDarkScreen::KeepOnTop() {
+  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace devshell

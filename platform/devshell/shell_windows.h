@@ -1,0 +1,151 @@
+// The windows of the device shell. Each knows how it looks and which input it
+// takes; what the device does about that input is the shell's (CDeviceShell).
+//
+// Classes in this file:
+//   CShellWindow    a window of the shell: class registration, creation, the
+//                   message procedure calling OnMessage
+//   CTaskBar        "HHTaskBar": the top bar with the foreground program's
+//                   title and the clock; receives the power requests
+//   CDesktop        "Desktop": the window below the Today screen and its menu
+//                   bar; the foreground window while the Today screen is in front
+//   CTodayScreen    "DesktopExplorerWindow": the Today screen with its date line
+//   CTodayMenuBar   "menu_worker" with its "Worker" child: the Today menu bar,
+//                   holding the tray icons at its right end
+//   CTrayWindow     "Shell_TrayWnd": receives the programs' tray requests
+//   CDarkScreen     the black screen of a device that is off
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace devshell {
+
+class CDeviceShell;
+class CTrayIcons;
+
+class CShellWindow {
+ public:
+  CShellWindow() = default;
+  virtual ~CShellWindow();
+  CShellWindow(const CShellWindow&) = delete;
+  CShellWindow& operator=(const CShellWindow&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+  // Destroys the window (also done by the destructor).
+  void Destroy();
+
+ protected:
+  // Registers cls on first use and creates the window; 1 on success.
+  int CreateShellWindow(const wchar_t* cls, const wchar_t* title, DWORD style, DWORD exStyle,
+                        const RECT& rect, HWND parent, HBRUSH background);
+  // Handles one message; the default passes it to DefWindowProcW.
+  virtual LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  HWND hwnd_ = nullptr;
+};
+
+class CTaskBar : public CShellWindow {
+ public:
+  explicit CTaskBar(CDeviceShell& shell) : shell_(shell) {}
+  int Create();
+  // Shows title (the foreground program's) and the current clock; repaints
+  // only what changed. The title is also the window's text.
+  void Show(const std::wstring& title);
+
+ protected:
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void Paint(HDC dc);
+  CDeviceShell& shell_;
+  UINT powerMessage_ = 0;
+  std::wstring title_;
+  std::wstring clock_;
+};
+
+class CDesktop : public CShellWindow {
+ public:
+  int Create();
+  // The windows that lie just above it, lowest first; put there whenever the
+  // desktop comes to the front.
+  void SetGroup(HWND today, HWND menuBar);
+  // Puts the group just above the desktop (the menu bar only when shown).
+  void Arrange() const;
+
+ protected:
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  HWND today_ = nullptr;
+  HWND menuBar_ = nullptr;
+};
+
+class CTodayScreen : public CShellWindow {
+ public:
+  // Creates the screen; activating it brings desktop to the front.
+  int Create(HWND desktop);
+  // Repaints the date line when the day changed.
+  void Refresh();
+
+ protected:
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void Paint(HDC dc);
+  HWND desktop_ = nullptr;
+  std::wstring date_;
+};
+
+class CTodayMenuBar : public CShellWindow {
+ public:
+  explicit CTodayMenuBar(CTrayIcons& tray) : tray_(tray) {}
+  int Create();
+  // Shows the bar without activating it, or hides it.
+  void Show(bool show);
+  // Repaints the tray icons.
+  void RefreshTray();
+
+ private:
+  // The "Worker" child: draws the bar and passes taps on icons to the tray.
+  class CWorker : public CShellWindow {
+   public:
+    explicit CWorker(CTrayIcons& tray) : tray_(tray) {}
+    int Create(HWND bar);
+    // The tray's part of the bar, in client coordinates.
+    RECT TrayArea() const;
+
+   protected:
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+   private:
+    CTrayIcons& tray_;
+  };
+  CTrayIcons& tray_;
+  CWorker worker_{tray_};
+};
+
+class CTrayWindow : public CShellWindow {
+ public:
+  CTrayWindow(CTrayIcons& tray, CTodayMenuBar& bar) : tray_(tray), bar_(bar) {}
+  int Create();
+
+ protected:
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  CTrayIcons& tray_;
+  CTodayMenuBar& bar_;
+};
+
+class CDarkScreen : public CShellWindow {
+ public:
+  int Create();
+  // Covers the whole screen above everything, or hides.
+  void Show(bool show);
+  // Puts the dark screen above any window raised since.
+  void KeepOnTop();
+};
+
+}  // namespace devshell

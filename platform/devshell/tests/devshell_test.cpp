@@ -1,0 +1,304 @@
+// The device shell as programs and people meet it: its windows found by
+// class, the screen it draws, the power key and the power requests, the
+// Startup folder, the tray and the restart.
+#include <windows.h>
+
+#include <string>
+
+#include "device_input.h"
+#include "device_shell.h"
+#include "device_test.h"
+
+using harness::DeviceTest;
+using harness::ScreenPixel;
+using harness::WaitUntil;
+using namespace devshell;
+
+namespace {
+
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kTaskBarBlue = RGB(0, 32, 128);
+const COLORREF kProbeGreen = RGB(0, 255, 0);
+const COLORREF kMenuBarGrey = RGB(208, 208, 208);
+
+// The screen keeps 5-6-5 pixels; colours compare at that depth.
+unsigned To565(COLORREF c) {
+  return (GetRValue(c) >> 3) << 11 | (GetGValue(c) >> 2) << 5 | GetBValue(c) >> 3;
+}
+
+bool PixelIs(int x, int y, COLORREF colour) { return To565(ScreenPixel(x, y)) == To565(colour); }
+
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t name[128] = {};
+  GetClassNameW(hwnd, name, 128);
+  return name;
+}
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t text[128] = {};
+  GetWindowTextW(hwnd, text, 128);
+  return text;
+}
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+DWORD ProcessOf(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid;
+}
+
+// Number of times line occurs in the device log.
+int LogCount(const wchar_t* line) {
+  std::string log = harness::ReadFileBytes(L"\\DeviceLog.txt");
+  std::string needle = Narrow(line);
+  int n = 0;
+  for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;
+  return n;
+}
+
+const DWORD kNone = 0xdeadbeef;
+
+// A value the shell probe wrote, or kNone.
+DWORD RegDword(const wchar_t* name) {
+  DWORD value = kNone, size = sizeof(value);
+  RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\KOVI\\ShellProbe", name, RRF_RT_REG_DWORD, nullptr,
+               &value, &size);
+  return value;
+}
+
+class ShellTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    EndShell();
+    powerMessage_ = RegisterWindowMessageW(kDevicePowerMessage);
+  }
+  void TearDown() override {
+    DeviceTest::TearDown();
+    EndShell();
+  }
+
+  // Starts the shell as the device boots it and waits for its task bar.
+  HWND StartShell() {
+    if (!StartProgram(kShellProgram)) return nullptr;
+    HWND bar = harness::WaitForWindow(kTaskBarClass);
+    if (bar) WaitUntil([&] { return PixelIs(120, 1, kTaskBarBlue); }, 5000);
+    return bar;
+  }
+
+  // Ends the shell that owns the task bar, also one a restart started.
+  static void EndShell() {
+    for (HWND bar; (bar = FindWindowW(kTaskBarClass, nullptr)) != nullptr;) {
+      HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ProcessOf(bar));
+      if (!p) return;
+      TerminateProcess(p, 255);
+      WaitForSingleObject(p, 5000);
+      CloseHandle(p);
+      WaitUntil([&] { return !IsWindow(bar); }, 2000);
+    }
+  }
+
+  void Request(WPARAM request) {
+    PostMessageW(FindWindowW(kTaskBarClass, nullptr), powerMessage_, request, 0);
+  }
+
+  static bool ScreenIsDark() {
+    const POINT kPoints[] = {{120, 1}, {120, 160}, {5, 310}, {235, 318}};
+    for (const POINT& p : kPoints)
+      if (!PixelIs(p.x, p.y, kBlack)) return false;
+    return true;
+  }
+
+  UINT powerMessage_ = 0;
+};
+
+TEST_F(ShellTest, BootsToTheTaskBarTheTodayScreenAndItsMenuBar) {
+  ASSERT_NE(nullptr, StartShell());
+  const struct {
+    const wchar_t* cls;
+    RECT rect;
+  } kWindows[] = {
+      {kTaskBarClass, {0, 0, 240, kTaskBarHeight}},
+      {kTodayClass, {0, kTaskBarHeight, 240, 320 - kMenuBarHeight}},
+      {kMenuWorkerClass, {0, 320 - kMenuBarHeight, 240, 320}},
+  };
+  for (const auto& w : kWindows) {
+    SCOPED_TRACE(Narrow(w.cls));
+    HWND hwnd = FindWindowW(w.cls, nullptr);
+    ASSERT_NE(nullptr, hwnd);
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_TRUE(EqualRect(&r, &w.rect)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
+  HWND menuBar = FindWindowW(kMenuWorkerClass, nullptr);
+  EXPECT_EQ(L"Worker", ClassOf(GetWindow(menuBar, GW_CHILD)));
+  // The foreground window while the Today screen is in front is the desktop.
+  EXPECT_TRUE(WaitUntil([] { return ClassOf(GetForegroundWindow()) == kDesktopClass; }, 3000))
+      << Narrow(ClassOf(GetForegroundWindow()));
+  EXPECT_EQ(kTodayTitle, TextOf(FindWindowW(kTaskBarClass, nullptr)));
+
+  // Walking down from the top, past the task bar, the menu bar comes before
+  // the Today screen: that is how programs find it.
+  HWND bar = FindWindowW(kTaskBarClass, nullptr);
+  std::wstring first;
+  for (HWND w = GetWindow(bar, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == bar || !IsWindowVisible(w)) continue;
+    std::wstring cls = ClassOf(w);
+    if (cls == kMenuWorkerClass || cls == kTodayClass) {
+      first = cls;
+      break;
+    }
+  }
+  EXPECT_EQ(kMenuWorkerClass, first);
+
+  EXPECT_TRUE(PixelIs(120, 1, kTaskBarBlue)) << std::hex << ScreenPixel(120, 1);
+  EXPECT_TRUE(PixelIs(120, 200, kWhite)) << std::hex << ScreenPixel(120, 200);
+  EXPECT_TRUE(PixelIs(120, 310, kMenuBarGrey)) << std::hex << ScreenPixel(120, 310);
+  EXPECT_EQ(1, LogCount(kLogBoot));
+}
+
+TEST_F(ShellTest, TaskBarFollowsTheForegroundProgramAndTheMenuBarTheTodayScreen) {
+  HWND bar = StartShell();
+  ASSERT_NE(nullptr, bar);
+  HWND menuBar = FindWindowW(kMenuWorkerClass, nullptr);
+  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\probe.exe", L"window"));
+  HWND probe = harness::WaitForWindow(L"TARVO_PROBE");
+  ASSERT_NE(nullptr, probe);
+  SetForegroundWindow(probe);
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == L"Probe"; }, 3000)) << Narrow(TextOf(bar));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(menuBar); }, 3000));
+
+  // As a program brings the Today screen back: by its window.
+  SetForegroundWindow(FindWindowW(kTodayClass, nullptr));
+  EXPECT_TRUE(WaitUntil([] { return ClassOf(GetForegroundWindow()) == kDesktopClass; }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == kTodayTitle; }, 3000)) << Narrow(TextOf(bar));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(menuBar) != FALSE; }, 3000));
+}
+
+TEST_F(ShellTest, TaskBarHiddenByAProgramStaysHiddenUntilShownAgain) {
+  HWND bar = StartShell();
+  ASSERT_NE(nullptr, bar);
+  ShowWindow(bar, SW_HIDE);
+  // Once the task bar has followed a new foreground program, it has had its
+  // chance to come back; it must not have.
+  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\probe.exe", L"window"));
+  HWND probe = harness::WaitForWindow(L"TARVO_PROBE");
+  ASSERT_NE(nullptr, probe);
+  SetForegroundWindow(probe);
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == L"Probe"; }, 3000));
+  EXPECT_FALSE(IsWindowVisible(bar));
+  PostMessageW(probe, WM_CLOSE, 0, 0);
+  ShowWindow(bar, SW_SHOWNA);
+  EXPECT_TRUE(IsWindowVisible(bar));
+  EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 1, kTaskBarBlue); }, 3000));
+}
+
+TEST_F(ShellTest, PowerKeyAndRequestsTurnTheScreenDarkAndATapOrKeyTurnsItOn) {
+  ASSERT_NE(nullptr, StartShell());
+  enum How { kKeyOff, kTap, kOtherKey, kOnRequest, kOffRequest };
+  const struct {
+    const char* what;
+    How off, on;
+  } kCases[] = {
+      {"power key, then a tap", kKeyOff, kTap},
+      {"power key, then another key", kKeyOff, kOtherKey},
+      {"power key twice", kKeyOff, kKeyOff},
+      {"off request, then on request", kOffRequest, kOnRequest},
+  };
+  int cycles = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (int step = 0; step < 2; ++step) {
+      switch (step == 0 ? c.off : c.on) {
+        case kKeyOff: device_input::DeviceKey(kVkOff); break;
+        case kTap: device_input::DeviceTap(120, 160); break;
+        case kOtherKey: device_input::DeviceKey(VK_SPACE); break;
+        case kOnRequest: Request(kPowerOn); break;
+        case kOffRequest: Request(kPowerOff); break;
+      }
+      if (step == 0) {
+        EXPECT_TRUE(WaitUntil(ScreenIsDark, 3000)) << std::hex << ScreenPixel(120, 160);
+      }
+    }
+    ++cycles;
+    EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 200, kWhite); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return LogCount(kLogPowerOn) == cycles; }, 3000));
+    EXPECT_EQ(cycles, LogCount(kLogPowerOff));
+  }
+}
+
+TEST_F(ShellTest, TapThatWakesTheDeviceReachesNoWindow) {
+  ASSERT_NE(nullptr, StartShell());
+  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\shellprobe.exe", L"tray"));
+  ASSERT_TRUE(WaitUntil([] { return PixelIs(228, 307, kProbeGreen); }, 5000));
+  device_input::DeviceKey(kVkOff);
+  ASSERT_TRUE(WaitUntil(ScreenIsDark, 3000));
+  device_input::DeviceTap(228, 307);
+  ASSERT_TRUE(WaitUntil([] { return PixelIs(228, 307, kProbeGreen); }, 3000));
+  // A tap now reaches the icon; the waking one did not.
+  device_input::DeviceTap(228, 307);
+  ASSERT_TRUE(WaitUntil([] { return RegDword(L"Msg514") != kNone; }, 3000));
+  EXPECT_EQ(1u, RegDword(L"Msg513"));
+  EXPECT_EQ(2u, RegDword(L"Msg514"));
+}
+
+TEST_F(ShellTest, ProgramInTheStartupFolderStartsAtBoot) {
+  ASSERT_TRUE(CopyFileW(L"\\Windows\\shellprobe.exe", L"\\Windows\\StartUp\\shellprobe.exe", FALSE));
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, L"TarvoShellProbeStarted");
+  ResetEvent(started);
+  ASSERT_NE(nullptr, StartShell());
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, 5000));
+  CloseHandle(started);
+  EXPECT_EQ(1, LogCount(L"\\Windows\\StartUp\\shellprobe.exe"));
+  DeleteFileW(L"\\Windows\\StartUp\\shellprobe.exe");
+}
+
+TEST_F(ShellTest, TrayIconAppearsOnTheMenuBarAndATapReachesItsCallback) {
+  ASSERT_NE(nullptr, StartShell());
+  HANDLE probe = StartProgram(L"\\Windows\\shellprobe.exe", L"tray");
+  ASSERT_NE(nullptr, probe);
+  // The first icon takes the rightmost cell.
+  ASSERT_TRUE(WaitUntil([] { return PixelIs(228, 307, kProbeGreen); }, 5000))
+      << std::hex << ScreenPixel(228, 307);
+  device_input::DeviceTap(228, 307);
+  // The press arrives first, then the release, both with the icon's id.
+  ASSERT_TRUE(WaitUntil([] { return RegDword(L"Msg514") != kNone; }, 3000));
+  EXPECT_EQ(13u, RegDword(L"Id"));
+  EXPECT_EQ(1u, RegDword(L"Msg513"));
+  EXPECT_EQ(2u, RegDword(L"Msg514"));
+
+  PostMessageW(harness::WaitForWindow(L"TARVO_SHELLPROBE"), WM_CLOSE, 0, 0);
+  EXPECT_EQ(0u, WaitForExit(probe));
+  EXPECT_TRUE(WaitUntil([] { return PixelIs(228, 307, kMenuBarGrey); }, 3000));
+}
+
+TEST_F(ShellTest, RestartEndsSuiteProgramsAndBootsTheShellAgain) {
+  HWND bar = StartShell();
+  ASSERT_NE(nullptr, bar);
+  const DWORD firstShell = ProcessOf(bar);
+  HANDLE program = StartProgram(L"\\Windows\\probe.exe", L"window");
+  ASSERT_NE(nullptr, program);
+  ASSERT_NE(nullptr, harness::WaitForWindow(L"TARVO_PROBE"));
+  ASSERT_TRUE(CopyFileW(L"\\Windows\\shellprobe.exe", L"\\Windows\\StartUp\\shellprobe.exe", FALSE));
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, L"TarvoShellProbeStarted");
+  ResetEvent(started);
+
+  Request(kRestart);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(program, 10000));
+  HWND newBar = nullptr;
+  EXPECT_TRUE(WaitUntil([&] {
+    newBar = FindWindowW(kTaskBarClass, nullptr);
+    return newBar && ProcessOf(newBar) != firstShell;
+  }, 10000));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, 5000));
+  CloseHandle(started);
+  DeleteFileW(L"\\Windows\\StartUp\\shellprobe.exe");
+  EXPECT_EQ(1, LogCount(kLogRestart));
+  EXPECT_EQ(1, LogCount(kLogProgramsEnded));
+  EXPECT_EQ(2, LogCount(kLogBoot));
+}
+
+}  // namespace

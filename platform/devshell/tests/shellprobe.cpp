@@ -1,0 +1,115 @@
+// shellprobe: a device program that shows tests what the shell did to it.
+//   shellprobe         sets the named event "TarvoShellProbeStarted" (a start
+//                      from the Startup folder) and ends
+//   shellprobe tray    puts a green icon (id 13, callback WM_APP + 7) into the
+//                      tray from a hidden window; each callback writes HKLM
+//                      "SOFTWARE\KOVI\ShellProbe" "Id" = wParam and "Msg<lParam>"
+//                      = its number in order (1, 2, ...); WM_CLOSE removes the icon
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstddef>
+#include <wchar.h>
+
+namespace {
+
+const wchar_t kClass[] = L"TARVO_SHELLPROBE";
+const UINT kCallback = WM_APP + 7;
+const UINT kIconId = 13;
+
+static_assert(offsetof(NOTIFYICONDATAW, szTip) + 64 * sizeof(wchar_t) == 152,
+              "the notify-icon record with a 64-character tip is 152 bytes");
+
+void SetEvent(const wchar_t* name) {
+  HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, name);
+  if (ev) {
+    ::SetEvent(ev);
+    CloseHandle(ev);
+  }
+}
+
+// A 16 x 16 icon of one colour.
+HICON SolidIcon(COLORREF colour) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP image = CreateCompatibleBitmap(screen, 16, 16);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, image);
+  HBRUSH brush = CreateSolidBrush(colour);
+  RECT all = {0, 0, 16, 16};
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  BYTE maskBits[32] = {};  // all zero: every pixel opaque
+  HBITMAP mask = CreateBitmap(16, 16, 1, 1, maskBits);
+  ICONINFO info = {TRUE, 0, 0, mask, image};
+  HICON icon = CreateIconIndirect(&info);
+  DeleteObject(mask);
+  DeleteObject(image);
+  return icon;
+}
+
+NOTIFYICONDATAW IconRecord(HWND hwnd) {
+  NOTIFYICONDATAW nid = {};
+  nid.cbSize = 152;
+  nid.hWnd = hwnd;
+  nid.uID = kIconId;
+  nid.uFlags = NIF_MESSAGE | NIF_ICON;
+  nid.uCallbackMessage = kCallback;
+  return nid;
+}
+
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case kCallback: {
+      HKEY key;
+      if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\KOVI\\ShellProbe", 0, nullptr, 0,
+                          KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+        static DWORD count = 0;
+        DWORD id = static_cast<DWORD>(wp), number = ++count;
+        wchar_t name[32];
+        swprintf(name, 32, L"Msg%u", static_cast<unsigned>(lp));
+        RegSetValueExW(key, L"Id", 0, REG_DWORD, reinterpret_cast<BYTE*>(&id), sizeof(id));
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), sizeof(number));
+        RegCloseKey(key);
+      }
+      return 0;
+    }
+    case WM_CLOSE: {
+      NOTIFYICONDATAW nid = IconRecord(hwnd);
+      Shell_NotifyIconW(NIM_DELETE, &nid);
+      DestroyWindow(hwnd);
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+}
+
+int Tray(HINSTANCE inst) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = ProbeProc;
+  wc.hInstance = inst;
+  wc.lpszClassName = kClass;
+  RegisterClassW(&wc);
+  HWND hwnd = CreateWindowW(kClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
+  if (!hwnd) return 1;
+  NOTIFYICONDATAW nid = IconRecord(hwnd);
+  nid.hIcon = SolidIcon(RGB(0, 255, 0));
+  if (!Shell_NotifyIconW(NIM_ADD, &nid)) return 2;
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+  return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR cmd, int) {
+  if (cmd && wcscmp(cmd, L"tray") == 0) return Tray(inst);
+  SetEvent(L"TarvoShellProbeStarted");
+  return 0;
+}
