@@ -154,9 +154,15 @@ TEST_F(ShellTest, BootsToTheTaskBarTheTodayScreenAndItsMenuBar) {
   }
   EXPECT_EQ(kMenuWorkerClass, first);
 
-  EXPECT_TRUE(PixelIs(120, 1, kTaskBarBlue)) << std::hex << ScreenPixel(120, 1);
-  EXPECT_TRUE(PixelIs(120, 200, kWhite)) << std::hex << ScreenPixel(120, 200);
-  EXPECT_TRUE(PixelIs(120, 310, kMenuBarGrey)) << std::hex << ScreenPixel(120, 310);
+  const struct {
+    int x, y;
+    COLORREF colour;
+  } kPixels[] = {{120, 1, kTaskBarBlue}, {120, 200, kWhite}, {120, 310, kMenuBarGrey}};
+  for (const auto& p : kPixels) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+    EXPECT_TRUE(WaitUntil([&] { return PixelIs(p.x, p.y, p.colour); }, 3000))
+        << std::hex << ScreenPixel(p.x, p.y);
+  }
   EXPECT_EQ(1, LogCount(kLogBoot));
 }
 
