@@ -1,4 +1,4 @@
-#include <windows.h>
+#include "fennic_module.h"
 
 // The library's own module handle, for its own resources (the file picker's
 // dialog template and tree icons). Kept from every call of the entry point.

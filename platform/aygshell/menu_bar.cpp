@@ -207,6 +207,9 @@ LRESULT MenuBar::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       RECT rc = {};
       GetClientRect(hwnd_, &rc);
       FillRect(reinterpret_cast<HDC>(wp), &rc, background_);
+      // A line parts the bar from the program's window above it.
+      rc.bottom = rc.top + 1;
+      FillRect(reinterpret_cast<HDC>(wp), &rc, GetSysColorBrush(COLOR_BTNSHADOW));
       return 1;
     }
     case WM_PAINT:
