@@ -45,8 +45,10 @@ TEST_F(FrameTest, ProgramStartsWithItsBarAndPageAndEndsByItsCaptionOk) {
   ASSERT_NE(nullptr, main);
 
   HWND page = nullptr;
-  ASSERT_TRUE(harness::WaitUntil([&] { return (page = FindWindowExW(main, nullptr, L"#32770", nullptr)) != nullptr; },
-                                 5000));
+  // The page is shown once it has been moved over the window.
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] { return (page = FindWindowExW(main, nullptr, L"#32770", nullptr)) != nullptr && IsWindowVisible(page); },
+      5000));
   RECT rc = {};
   GetWindowRect(page, &rc);
   EXPECT_EQ(0, rc.left);
