@@ -73,7 +73,7 @@ void CTestViewer::CloseListener() {
   listener_ = INVALID_SOCKET;
 }
 
-int CTestViewer::Accept(DWORD timeoutMs) {
+int CTestViewer::Accept(DWORD timeoutMs, bool read) {
   Disconnect();
   if (listener_ == INVALID_SOCKET) return 0;
   fd_set readable;
@@ -101,6 +101,7 @@ int CTestViewer::Accept(DWORD timeoutMs) {
   const DWORD forever = 0;
   setsockopt(client_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&forever), sizeof forever);
   InterlockedExchange(&connected_, 1);
+  if (!read) return 1;
   reader_ = CreateThread(nullptr, 0, ReaderThread, this, 0, nullptr);
   return reader_ ? 1 : 0;
 }

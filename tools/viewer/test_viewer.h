@@ -28,9 +28,9 @@ class CTestViewer {
   // Listens on 127.0.0.1:port; while another viewer holds the port, waits
   // up to waitMs for it. 1 on success.
   int Listen(uint16_t port = remote::kRemotePort, DWORD waitMs = 60000);
-  // Waits up to timeoutMs for a device, reads its hello block and starts
-  // reading what it sends. 1 when a device connected and greeted.
-  int Accept(DWORD timeoutMs);
+  // Waits up to timeoutMs for a device, reads its hello block and, unless
+  // told not to, starts reading what it sends. 1 when a device connected and greeted.
+  int Accept(DWORD timeoutMs, bool read = true);
   // True while a device is connected and its stream has not ended.
   bool Connected() const;
   // Ends the connection (the listener stays).

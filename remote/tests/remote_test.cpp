@@ -1,0 +1,455 @@
+// Remote.exe as the user starts it, served to the test viewer: the hello
+// block, frames that follow the screen, playback of the viewer's input into
+// a window of this test, clipboard both ways, reconnects, the tray menu, the
+// cursor marker, and bad viewers.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "coredll.h"
+#include "device_test.h"
+#include "message_recorder.h"
+#include "remote.h"
+#include "remote_tray.h"
+#include "test_viewer.h"
+
+namespace {
+
+using harness::kPosted;
+
+constexpr wchar_t kRemotePath[] = L"\\Windows\\Remote.exe";
+constexpr wchar_t kTargetClass[] = L"REMOTE_TEST_TARGET";
+
+std::string Narrow(const wchar_t* text) {
+  char out[256] = {};
+  WideCharToMultiByte(CP_ACP, 0, text, -1, out, sizeof out - 1, nullptr, nullptr);
+  return out;
+}
+
+// The screen as 5-6-5 pixels, the way a frame carries it.
+std::vector<uint16_t> ScreenPixels() {
+  struct {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+  } info = {{sizeof(BITMAPINFOHEADER), 240, -320, 1, 16, BI_BITFIELDS}, {0xF800, 0x07E0, 0x001F}};
+  HDC screen = GetDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, 240, 320, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  std::vector<uint16_t> pixels(static_cast<uint16_t*>(bits), static_cast<uint16_t*>(bits) + 240 * 320);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+constexpr uint16_t k565Black = 0x0000;
+constexpr uint16_t k565White = 0xFFFF;
+
+// A window of this test that covers the screen in one colour and takes the
+// focus, so that played-back input lands in it.
+LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+class RemoteTest : public harness::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_EQ(1, viewer_.Listen());
+  }
+  void TearDown() override {
+    if (target_) DestroyWindow(target_);
+    DeviceTest::TearDown();
+  }
+
+  void WriteSetting(const wchar_t* name, DWORD value) {
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, remote::kRemoteSettingsKey, 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+  }
+
+  // Starts Remote as the user does and finds its window.
+  void StartRemote() {
+    process_ = StartProgram(kRemotePath);
+    ASSERT_NE(nullptr, process_);
+    window_ = harness::WaitForWindow(remote::kRemoteClass);
+    ASSERT_NE(nullptr, window_);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window_, &owner);
+    ASSERT_EQ(GetProcessId(process_), owner);
+  }
+  // Connects from the tray menu's command and accepts on the viewer's side.
+  void ConnectRemote() {
+    PostMessageW(window_, WM_COMMAND, remote::kConnectCommand, 0);
+    ASSERT_EQ(1, viewer_.Accept(10000));
+    ASSERT_TRUE(viewer_.WaitForFrame(0, 10000));
+  }
+  // Exit from the tray menu ends Remote with code 0; a viewer that reads
+  // sees its connection end.
+  void ExitRemote(bool viewerReads = true) {
+    PostMessageW(window_, WM_COMMAND, remote::kExitCommand, 0);
+    EXPECT_EQ(0u, WaitForExit(process_));
+    if (viewerReads) {
+      EXPECT_TRUE(harness::WaitUntil([&] { return !viewer_.Connected(); }, 5000));
+    }
+  }
+  void ShowTarget(COLORREF colour) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = TargetProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kTargetClass;
+    RegisterClassW(&wc);
+    target_ = CreateWindowExW(WS_EX_TOPMOST, kTargetClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320,
+                              nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, target_);
+    Recolour(colour);
+    SetForegroundWindow(target_);
+    SetFocus(target_);
+  }
+  void Recolour(COLORREF colour) {
+    SetWindowLongPtrW(target_, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+    InvalidateRect(target_, nullptr, TRUE);
+    UpdateWindow(target_);
+    ASSERT_TRUE(harness::WaitUntil([&] { return harness::ScreenPixel(120, 160) == colour; }, 3000));
+  }
+  // Waits for a frame in which pixel (x, y) has this 5-6-5 value.
+  bool WaitForFramePixel(int x, int y, uint16_t value) {
+    return harness::WaitUntil([&] {
+      const std::vector<uint16_t> p = viewer_.Pixels();
+      return p.size() == 240 * 320 && p[y * 240 + x] == value;
+    }, 5000);
+  }
+
+  viewer::CTestViewer viewer_;
+  HANDLE process_ = nullptr;
+  HWND window_ = nullptr;
+  HWND target_ = nullptr;
+};
+
+TEST_F(RemoteTest, WithoutSettingsConnectsToTheDesktopAndSendsHelloAndTheScreen) {
+  StartRemote();
+  ConnectRemote();
+  const remote::CHelloInfo& hello = viewer_.Hello();
+  EXPECT_EQ(240u, hello.width);
+  EXPECT_EQ(320u, hello.height);
+  EXPECT_EQ(16u, hello.depth);
+  EXPECT_EQ(Narrow(coredll::kDefaultPlatformType), hello.platform);
+  EXPECT_EQ(Narrow(coredll::kDefaultOemInfo), hello.oem);
+  EXPECT_FALSE(hello.host.empty());
+  // Nothing moves on the screen, so the frame is the screen as it is now.
+  const std::vector<uint16_t> screen = ScreenPixels();
+  EXPECT_EQ(screen, viewer_.Pixels());
+  EXPECT_EQ(0, viewer_.BadFrames());
+  if (testing::Test::HasFailure()) viewer_.SavePng("Z:/tmp/remote-first-frame.png");
+  ExitRemote();
+}
+
+TEST_F(RemoteTest, ScreenChangesArriveAsNewFramesAlsoWhenTheirLengthStaysTheSame) {
+  WriteSetting(remote::kRefreshTimeValue, 20);
+  ShowTarget(RGB(255, 0, 0));
+  StartRemote();
+  ConnectRemote();
+  ASSERT_TRUE(WaitForFramePixel(120, 160, 0xF800));
+  // Blue in place of red: the same runs, the same length, other bytes.
+  Recolour(RGB(0, 0, 255));
+  EXPECT_TRUE(WaitForFramePixel(120, 160, 0x001F));
+  EXPECT_EQ(0, viewer_.BadFrames());
+  ExitRemote();
+}
+
+TEST_F(RemoteTest, PointerKeysAndWheelArePlayedBackIntoTheFocusWindow) {
+  ShowTarget(RGB(255, 255, 255));
+  StartRemote();
+  ConnectRemote();
+  harness::MessageRecorder rec;
+  ASSERT_TRUE(rec.Start(target_, {WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  ASSERT_EQ(1, viewer_.SendPointer(remote::kPointerDown, 100, 150));
+  ASSERT_EQ(1, viewer_.SendPointer(remote::kPointerUp, 100, 150));
+  EXPECT_TRUE(harness::WaitUntil([&] { return rec.Records().size() >= 2; }, 5000));
+  rec.Stop();
+  EXPECT_TRUE(rec.Matches({{WM_LBUTTONDOWN, kPosted, 0, 0}, {WM_LBUTTONUP, kPosted, 0, 0}}));
+  // The press lands where the viewer pointed (the platform rounds by up to a pixel).
+  for (const auto& r : rec.Records()) {
+    EXPECT_NEAR(100, static_cast<short>(LOWORD(r.lParam)), 1);
+    EXPECT_NEAR(150, static_cast<short>(HIWORD(r.lParam)), 1);
+  }
+
+  harness::MessageRecorder keys;
+  ASSERT_TRUE(keys.Start(target_, {WM_KEYDOWN, WM_KEYUP, WM_CHAR}));
+  const struct {
+    uint16_t type;
+    uint16_t key;
+  } kKeys[] = {{remote::kKeyDown, VK_RETURN}, {remote::kKeyUp, VK_RETURN}, {remote::kKeyDown, VK_UP},
+               {remote::kKeyUp, VK_UP},       {remote::kKeyDown, VK_DOWN}, {remote::kKeyUp, VK_DOWN},
+               {remote::kKeyDown, 'A'},       {remote::kKeyUp, 'A'}};
+  for (const auto& k : kKeys) ASSERT_EQ(1, viewer_.SendKey(k.type, k.key));
+  ASSERT_EQ(1, viewer_.SendWheel(0x1000));  // down
+  ASSERT_EQ(1, viewer_.SendWheel(0x0FFF));  // up
+  // Enter, up and down are posted with their key states; the rest come as
+  // key presses.
+  const std::vector<std::pair<UINT, WPARAM>> expected = {
+      {WM_KEYDOWN, VK_RETURN}, {WM_KEYUP, VK_RETURN}, {WM_KEYDOWN, VK_UP}, {WM_KEYUP, VK_UP},
+      {WM_KEYDOWN, VK_DOWN},   {WM_KEYUP, VK_DOWN},   {WM_KEYDOWN, 'A'},   {WM_KEYUP, 'A'},
+      {WM_KEYDOWN, 0x84},      {WM_KEYDOWN, VK_DOWN}, {WM_KEYUP, 0x84},    {WM_KEYUP, VK_DOWN},
+      {WM_KEYDOWN, 0x84},      {WM_KEYDOWN, VK_UP},   {WM_KEYUP, 0x84},    {WM_KEYUP, VK_UP},
+  };
+  std::vector<std::pair<UINT, WPARAM>> got;
+  std::vector<WPARAM> chars;
+  EXPECT_TRUE(harness::WaitUntil([&] {
+    got.clear();
+    chars.clear();
+    for (const auto& r : keys.Records()) {
+      if (r.message == WM_CHAR)
+        chars.push_back(r.wParam);
+      else
+        got.push_back({r.message, r.wParam});
+    }
+    return got.size() >= expected.size();
+  }, 5000));
+  keys.Stop();
+  EXPECT_EQ(expected, got);
+  // Enter brings its character; the arrows none ('&' and '(' would show one).
+  EXPECT_NE(chars.end(), std::find(chars.begin(), chars.end(), WPARAM('\r')));
+  EXPECT_NE(chars.end(), std::find(chars.begin(), chars.end(), WPARAM('a')));
+  EXPECT_EQ(chars.end(), std::find(chars.begin(), chars.end(), WPARAM(VK_UP)));
+  EXPECT_EQ(chars.end(), std::find(chars.begin(), chars.end(), WPARAM(VK_DOWN)));
+  ExitRemote();
+}
+
+TEST_F(RemoteTest, ClipboardTextGoesBothWays) {
+  StartRemote();
+  ConnectRemote();
+  ASSERT_EQ(1, viewer_.SendClipboardText("from the desktop"));
+  std::wstring got;
+  EXPECT_TRUE(harness::WaitUntil([&] {
+    if (!OpenClipboard(nullptr)) return false;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (const wchar_t* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr) {
+      got = text;
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return got == L"from the desktop";
+  }, 5000)) << Narrow(got.c_str());
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const wchar_t kText[] = L"from the device";
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof kText);
+  memcpy(GlobalLock(block), kText, sizeof kText);
+  GlobalUnlock(block);
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+  ASSERT_EQ(1, viewer_.SendRequest(remote::kClipboardRequest));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !viewer_.ClipboardTexts().empty(); }, 5000));
+  EXPECT_EQ(std::vector<std::wstring>{kText}, viewer_.ClipboardTexts());
+  ExitRemote();
+}
+
+TEST_F(RemoteTest, CloseRequestEndsTheConnectionAndConnectWorksAgain) {
+  StartRemote();
+  ConnectRemote();
+  ASSERT_EQ(1, viewer_.SendRequest(remote::kCloseRequest));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !viewer_.Connected(); }, 5000));
+  ConnectRemote();
+  ExitRemote();
+}
+
+TEST_F(RemoteTest, SecondStartAndSettingChangeReconnect) {
+  StartRemote();
+  ConnectRemote();
+  HANDLE second = StartProgram(kRemotePath);
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ(0u, WaitForExit(second));
+  ASSERT_EQ(1, viewer_.Accept(10000)) << "no new connection after the second start";
+  EXPECT_TRUE(viewer_.WaitForFrame(0, 10000));
+
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(window_, WM_SETTINGCHANGE, 0, 0, SMTO_BLOCK, 10000, &answer));
+  ASSERT_EQ(1, viewer_.Accept(10000)) << "no new connection after the setting change";
+  EXPECT_TRUE(viewer_.WaitForFrame(0, 10000));
+  ExitRemote();
+}
+
+TEST_F(RemoteTest, AutoConnectConnectsOnItsOwnAndAgainAfterTheViewerLeft) {
+  WriteSetting(remote::kAutoConnectValue, 1);
+  StartRemote();
+  ASSERT_EQ(1, viewer_.Accept(10000));
+  viewer_.Disconnect();
+  ASSERT_EQ(1, viewer_.Accept(10000)) << "no connection again after the viewer left";
+  ExitRemote();
+}
+
+TEST_F(RemoteTest, TrayMenuOpensAtItsPlaceWithItsEntries) {
+  const struct {
+    bool connected;
+    const wchar_t* first;
+  } kStates[] = {{false, remote::kConnectText}, {true, remote::kDisconnectText}};
+  for (const auto& s : kStates) {
+    SCOPED_TRACE(s.connected);
+    HMENU menu = remote::CreateTrayMenu(s.connected);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_EQ(4, GetMenuItemCount(menu));
+    const struct {
+      UINT id;
+      const wchar_t* text;
+    } kItems[] = {{remote::kConnectCommand, s.first}, {remote::kSettingsCommand, L"Settings..."},
+                  {0, nullptr}, {remote::kExitCommand, L"Exit"}};
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      wchar_t text[64] = L"sentinel";
+      MENUITEMINFOW info = {sizeof info, MIIM_FTYPE | MIIM_ID | MIIM_STRING};
+      info.dwTypeData = text;
+      info.cch = 64;
+      ASSERT_TRUE(GetMenuItemInfoW(menu, i, TRUE, &info));
+      if (!kItems[i].text) {
+        EXPECT_TRUE(info.fType & MFT_SEPARATOR);
+        continue;
+      }
+      EXPECT_EQ(kItems[i].id, info.wID);
+      EXPECT_STREQ(kItems[i].text, text);
+    }
+    DestroyMenu(menu);
+  }
+
+  StartRemote();
+  PostMessageW(window_, remote::kTrayCallbackMessage, remote::kTrayIconId, WM_LBUTTONDOWN);
+  HWND popup = nullptr;
+  ASSERT_TRUE(harness::WaitUntil([&] {
+    popup = FindWindowW(L"#32768", nullptr);
+    return popup && IsWindowVisible(popup);
+  }, 5000));
+  RECT r;
+  GetWindowRect(popup, &r);
+  EXPECT_EQ(240 - remote::kMenuOffsetX, r.left);
+  EXPECT_EQ(320 - remote::kMenuOffsetY, r.top);
+  // Up from nothing chosen reaches the last entry, "Exit".
+  PostMessageW(popup, WM_KEYDOWN, VK_UP, 0);
+  PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(0u, WaitForExit(process_));
+}
+
+TEST_F(RemoteTest, CursorMarkerIsASquareOutlineThatFollowsThePointer) {
+  WriteSetting(remote::kDrawCursorValue, 1);
+  ShowTarget(RGB(255, 255, 255));
+  StartRemote();
+  ConnectRemote();
+  ASSERT_EQ(1, viewer_.SendPointer(remote::kPointerMove, 10, 10));
+  ASSERT_EQ(1, viewer_.SendPointer(remote::kPointerMove, 13, 10));
+  const POINT kOutline[] = {{13, 10}, {14, 10}, {15, 10}, {15, 11}, {15, 12}, {14, 12}, {13, 12}, {13, 11}};
+  EXPECT_TRUE(harness::WaitUntil([&] {
+    for (POINT p : kOutline)
+      if (harness::ScreenPixel(p.x, p.y) != RGB(0, 0, 0)) return false;
+    return true;
+  }, 5000));
+  // The squares drawn on the way are gone, the middle is untouched.
+  for (POINT p : {POINT{10, 10}, POINT{11, 10}, POINT{12, 10}, POINT{11, 12}, POINT{12, 12}, POINT{14, 11}}) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+    EXPECT_EQ(RGB(255, 255, 255), harness::ScreenPixel(p.x, p.y));
+  }
+  // Frames show it, since it lies on the screen.
+  EXPECT_TRUE(WaitForFramePixel(15, 12, k565Black));
+  EXPECT_TRUE(WaitForFramePixel(14, 11, k565White));
+  // Ending the connection takes it off the screen.
+  PostMessageW(window_, remote::kDisconnectMessage, 0, 0);
+  EXPECT_TRUE(harness::WaitUntil([] { return harness::ScreenPixel(13, 10) == RGB(255, 255, 255); }, 3000));
+  ExitRemote();
+}
+
+TEST_F(RemoteTest, BadViewerStreamsNeverHurtRemote) {
+  const std::vector<std::vector<uint8_t>> kStreams = {
+      {5, 0, 9, 9, 0xFF, 0xFF, 7, 0},                 // unknown types, read as types
+      {0x01, 0x04, 0, 0, 0xFF, 0xFF},                  // clipboard text of 65535 bytes, cut short
+      {0x00, 0x08},                                    // a wheel step without its value
+      {0x00, 0x00, 5},                                 // a move cut in the middle
+  };
+  ShowTarget(RGB(255, 255, 255));
+  StartRemote();
+  for (size_t i = 0; i < kStreams.size(); ++i) {
+    SCOPED_TRACE(i);
+    PostMessageW(window_, remote::kReconnectMessage, 0, 0);
+    ASSERT_EQ(1, viewer_.Accept(10000));
+    ASSERT_EQ(1, viewer_.SendBytes(kStreams[i]));
+    viewer_.Disconnect();  // mid-message
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer)) << "not answering";
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(process_, 0)) << "Remote ended";
+  }
+  ExitRemote();
+}
+
+TEST_F(RemoteTest, ViewerThatNeverReadsCanStillBeDisconnected) {
+  WriteSetting(remote::kRefreshTimeValue, 50);
+  ShowTarget(RGB(255, 255, 255));
+  StartRemote();
+  PostMessageW(window_, WM_COMMAND, remote::kConnectCommand, 0);
+  ASSERT_EQ(1, viewer_.Accept(10000, false));
+  // A screen that changes all the time, in frames that do not compress.
+  HDC dc = GetDC(target_);
+  for (int step = 0; step < 200; ++step) {
+    for (int y = 0; y < 320; y += 2)
+      for (int x = 0; x < 240; x += 3) SetPixel(dc, x, y, RGB((x * step) & 255, (y + step) & 255, step * 7 & 255));
+    GdiFlush();
+  }
+  ReleaseDC(target_, dc);
+  PostMessageW(window_, WM_COMMAND, remote::kConnectCommand, 0);  // now "Disconnect"
+  DWORD_PTR answer = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &answer)) << "not answering";
+  ExitRemote(false);
+}
+
+// Not a test: Remote's processor time per second of a connection at a 50 ms
+// refresh time, with a still screen and with one that keeps changing. Run with
+// --gtest_also_run_disabled_tests --gtest_filter=*Measure*.
+TEST_F(RemoteTest, DISABLED_MeasureProcessorTime) {
+  WriteSetting(remote::kRefreshTimeValue, 50);
+  ShowTarget(RGB(255, 255, 255));
+  StartRemote();
+  ConnectRemote();
+  auto cpu = [&] {
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(process_, &created, &ended, &kernel, &user);
+    return (ULARGE_INTEGER{{kernel.dwLowDateTime, kernel.dwHighDateTime}}.QuadPart +
+            ULARGE_INTEGER{{user.dwLowDateTime, user.dwHighDateTime}}.QuadPart) / 10000.0;
+  };
+  for (int changing = 0; changing < 2; ++changing) {
+    const double start = cpu();
+    const DWORD t0 = GetTickCount();
+    int step = 0;
+    const int frames = viewer_.FrameCount();
+    while (GetTickCount() - t0 < 5000) {
+      if (changing) Recolour(RGB(step & 255, (step * 3) & 255, 128)), ++step;
+      harness::WaitUntil([] { return false; }, changing ? 50 : 500);
+    }
+    const double seconds = (GetTickCount() - t0) / 1000.0;
+    printf("%s screen: %.1f ms of processor time per second, %d frames in %.1f s\n",
+           changing ? "changing" : "still", (cpu() - start) / seconds, viewer_.FrameCount() - frames, seconds);
+  }
+  ExitRemote();
+}
+
+}  // namespace
