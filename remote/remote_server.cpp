@@ -260,9 +260,16 @@ void CRemoteConnection::Reap() {
 }
 
 int CRemoteConnection::Connect(const CRemoteSettings& settings) {
-  if (!refresh_ || IsRunning()) return 0;
+  if (!refresh_) return 0;
+  if (capture_ && ending_) {
+    // A connection on its way out: let it finish, then start anew.
+    WaitAnswering(capture_);
+    Reap();
+  }
+  if (IsRunning()) return 0;
   settings_ = settings;
   stop_ = false;
+  InterlockedExchange(&ending_, 0);
   capture_ = CreateThread(nullptr, 0, CaptureThread, this, 0, nullptr);
   return capture_ ? 1 : 0;
 }
@@ -282,6 +289,7 @@ void CRemoteConnection::CloseSocket() {
   if (socket_ != INVALID_SOCKET) closesocket(socket_);  // wakes the threads that use it
   socket_ = INVALID_SOCKET;
   InterlockedExchange(&open_, 0);
+  InterlockedExchange(&ending_, 1);
   LeaveCriticalSection(&lock_);
   if (refresh_) SetEvent(refresh_);
 }

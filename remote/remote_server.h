@@ -115,7 +115,8 @@ class CRemoteConnection {
   int Connect(const CRemoteSettings& settings);
   // Ends the attempt or connection and waits for its threads.
   void Disconnect();
-  bool IsConnected() const { return connected_ != 0; }
+  // Up and not closing.
+  bool IsConnected() const { return connected_ != 0 && ending_ == 0; }
   // True while an attempt or a connection exists.
   bool IsRunning();
 
@@ -146,6 +147,7 @@ class CRemoteConnection {
   bool stop_ = false;
   volatile LONG open_ = 0;
   volatile LONG connected_ = 0;
+  volatile LONG ending_ = 0;   // the socket was closed: the threads are ending
   volatile LONG pending_ = 0;  // 0, kClipboardRequest or kCloseRequest
   SOCKET receiving_ = INVALID_SOCKET;
   CInputPlayer* player_ = nullptr;
