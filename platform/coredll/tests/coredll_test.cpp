@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "coredll.h"
@@ -349,6 +350,60 @@ TEST_F(CoreTest, PostKeybdMessagePostsKeyAndCharacterMessages) {
     EXPECT_TRUE(rec.Matches(c.expected));
   }
   DestroyWindow(hwnd);
+}
+
+// Keys a window of another thread received, in order: "D" key down, "C"
+// character, "U" key up, each followed by its code.
+// Read by the test only after the thread ended; each key also counts up the
+// semaphore g_keyCount.
+std::vector<std::string> g_keysSeen;
+HANDLE g_keyCount = nullptr;
+
+LRESULT CALLBACK KeyRecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  const char* kind = m == WM_KEYDOWN ? "D" : m == WM_CHAR ? "C" : m == WM_KEYUP ? "U" : nullptr;
+  if (kind) {
+    g_keysSeen.push_back(kind + std::to_string(w));
+    ReleaseSemaphore(g_keyCount, 1, nullptr);
+    return 0;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
+TEST_F(CoreTest, KeysForTheForegroundFocusReachAnotherThreadsWindow) {
+  g_keysSeen.clear();
+  g_keyCount = CreateSemaphoreW(nullptr, 0, 100, nullptr);
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD threadId = 0;
+  std::thread owner([&] {
+    threadId = GetCurrentThreadId();
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = KeyRecordingProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KEYBD_OTHER_THREAD";
+    RegisterClassW(&wc);
+    HWND hwnd = CreateWindowW(wc.lpszClassName, L"keys", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                              nullptr, nullptr, wc.hInstance, nullptr);
+    SetForegroundWindow(hwnd);
+    SetFocus(hwnd);
+    SetEvent(ready);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+    DestroyWindow(hwnd);
+  });
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, 5000));
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] { return GetWindowThreadProcessId(GetForegroundWindow(), nullptr) == threadId; }, 3000));
+  UINT shift = 0x20000080, ch = VK_RETURN;
+  EXPECT_TRUE(PostKeybdMessage(reinterpret_cast<HWND>(-1), VK_RETURN, shift, 1, &shift, &ch));
+  shift = 0x20010000;
+  EXPECT_TRUE(PostKeybdMessage(reinterpret_cast<HWND>(-1), VK_RETURN, shift, 1, &shift, &ch));
+  for (int i = 0; i < 3 && WaitForSingleObject(g_keyCount, 3000) == WAIT_OBJECT_0; ++i) {
+  }
+  PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+  owner.join();
+  EXPECT_EQ((std::vector<std::string>{"D13", "C13", "U13"}), g_keysSeen);
+  CloseHandle(ready);
+  CloseHandle(g_keyCount);
 }
 
 }  // namespace
