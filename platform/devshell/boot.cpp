@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "coredll.h"
 #include "device_log.h"
 #include "device_shell.h"
 
@@ -29,7 +30,7 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
 }  // namespace
 
 int RunStartupFolder(HWND desktop) {
-  const std::wstring folder = kStartupFolder;
+  const std::wstring folder = coredll::kStartupFolder;
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);

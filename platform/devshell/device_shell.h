@@ -6,7 +6,7 @@
 //   kTaskBarClass, kTodayClass, kMenuWorkerClass, kWorkerClass, kDesktopClass
 //   kDevicePowerMessage and its requests
 //   kVkOff, the screen layout (kTaskBarHeight, kMenuBarHeight, tray cells)
-//   kStartupFolder, kShellProgram
+//   kShellProgram
 //   the device log lines the shell writes (kLog...)
 #pragma once
 #include <windows.h>
@@ -42,8 +42,6 @@ constexpr int kTrayIconSize = 16;
 // The title the task bar shows while the Today screen is in front.
 constexpr wchar_t kTodayTitle[] = L"Start";
 
-// The folder whose programs and shortcuts the shell starts at every boot.
-constexpr wchar_t kStartupFolder[] = L"\\Windows\\StartUp";
 // The shell's own program, started again by a restart.
 constexpr wchar_t kShellProgram[] = L"\\Windows\\devshell.exe";
 
@@ -54,6 +52,8 @@ constexpr wchar_t kLogPowerOn[] = L"power: on";
 constexpr wchar_t kLogRestart[] = L"power: restart";
 // Followed by the device path of what was started.
 constexpr wchar_t kLogStartupRun[] = L"shell: startup runs ";
+// Followed by the device path of the program whose time came.
+constexpr wchar_t kLogRunAtTime[] = L"run at time: runs ";
 // Followed by the number of programs ended.
 constexpr wchar_t kLogProgramsEnded[] = L"shell: programs ended: ";
 

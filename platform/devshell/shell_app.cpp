@@ -5,6 +5,7 @@
 #include "boot.h"
 #include "device_log.h"
 #include "device_shell.h"
+#include "run_at_time.h"
 
 namespace devshell {
 
@@ -44,6 +45,8 @@ void CDeviceShell::OnTick() {
   taskBar_.Show(title);
   today_.Refresh();
   if (tray_.DropOrphans()) menuBar_.RefreshTray();
+  // The device wakes for a program whose time has come.
+  if (RunDueApps(desktop_.Handle())) power_.TurnOn();
   power_.KeepDark();
 }
 

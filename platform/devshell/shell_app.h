@@ -1,5 +1,6 @@
 // The device shell as a whole: boots the device (its windows, the Startup
-// folder), follows the foreground program, and carries out power requests.
+// folder), follows the foreground program, runs the run-at-time service and
+// carries out power requests.
 //
 // Classes in this file:
 //   CDeviceShell   owns the shell's windows, tray and power switch; runs the boot
@@ -27,7 +28,8 @@ class CDeviceShell {
   // Carries out a power request (kPowerOff, kPowerOn, kRestart).
   void OnPowerRequest(WPARAM request);
   // Called every kTickMs: the task bar follows the foreground program, the
-  // Today menu bar shows while the Today screen is in front.
+  // Today menu bar shows while the Today screen is in front, programs whose
+  // run-at-time has come start (waking the device).
   void OnTick();
 
   static constexpr UINT kTickMs = 200;

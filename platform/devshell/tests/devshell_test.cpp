@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "coredll.h"
 #include "device_input.h"
+#include "device_log.h"
 #include "device_shell.h"
 #include "device_test.h"
 
@@ -51,7 +53,7 @@ DWORD ProcessOf(HWND hwnd) {
 
 // Number of times line occurs in the device log.
 int LogCount(const wchar_t* line) {
-  std::string log = harness::ReadFileBytes(L"\\DeviceLog.txt");
+  std::string log = harness::ReadFileBytes(platform::DeviceLogPath());
   std::string needle = Narrow(line);
   int n = 0;
   for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;
@@ -73,6 +75,7 @@ class ShellTest : public DeviceTest {
   void SetUp() override {
     DeviceTest::SetUp();
     EndShell();
+    EmptyStartupFolder();
     powerMessage_ = RegisterWindowMessageW(kDevicePowerMessage);
   }
   void TearDown() override {
@@ -98,6 +101,19 @@ class ShellTest : public DeviceTest {
       CloseHandle(p);
       WaitUntil([&] { return !IsWindow(bar); }, 2000);
     }
+  }
+
+  // Every boot of a test starts with nothing to run.
+  static void EmptyStartupFolder() {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(L"\\Windows\\StartUp\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+      std::wstring path = std::wstring(L"\\Windows\\StartUp\\") + found.cFileName;
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        WaitUntil([&] { return DeleteFileW(path.c_str()) != FALSE; }, 3000);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
   }
 
   void Request(WPARAM request) {
@@ -251,15 +267,76 @@ TEST_F(ShellTest, TapThatWakesTheDeviceReachesNoWindow) {
   EXPECT_EQ(2u, RegDword(L"Msg514"));
 }
 
-TEST_F(ShellTest, ProgramInTheStartupFolderStartsAtBoot) {
-  ASSERT_TRUE(CopyFileW(L"\\Windows\\shellprobe.exe", L"\\Windows\\StartUp\\shellprobe.exe", FALSE));
+TEST_F(ShellTest, ProgramsAndShortcutsInTheStartupFolderStartAtBoot) {
+  const struct {
+    const wchar_t* entry;
+    bool shortcut;
+  } kCases[] = {
+      {L"\\Windows\\StartUp\\shellprobe.exe", false},
+      {L"\\Windows\\StartUp\\Probe.lnk", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(Narrow(c.entry));
+    if (c.shortcut)
+      ASSERT_TRUE(SHCreateShortcut(c.entry, L"\"\\Windows\\shellprobe.exe\""));
+    else
+      ASSERT_TRUE(CopyFileW(L"\\Windows\\shellprobe.exe", c.entry, FALSE));
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, L"TarvoShellProbeStarted");
+    ResetEvent(started);
+    ASSERT_NE(nullptr, StartShell());
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, 5000));
+    CloseHandle(started);
+    EXPECT_TRUE(WaitUntil([&] { return LogCount(c.entry) == 1; }, 3000));
+    // The program's file stays in use until its process has gone.
+    EXPECT_TRUE(WaitUntil([&] { return DeleteFileW(c.entry) != FALSE; }, 3000));
+    EndShell();
+  }
+}
+
+TEST_F(ShellTest, ProgramRegisteredToRunAtATimeStartsThenAndWakesTheDevice) {
+  ASSERT_NE(nullptr, StartShell());
+  const wchar_t kProbe[] = L"\\Windows\\shellprobe.exe";
   HANDLE started = CreateEventW(nullptr, TRUE, FALSE, L"TarvoShellProbeStarted");
   ResetEvent(started);
-  ASSERT_NE(nullptr, StartShell());
+  auto registered = [](const wchar_t* app) {
+    return RegGetValueW(HKEY_LOCAL_MACHINE, coredll::kRunAtTimeKey, app, RRF_RT_REG_BINARY,
+                        nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  };
+  auto inSeconds = [](int seconds) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    FILETIME ft;
+    SystemTimeToFileTime(&now, &ft);
+    ULARGE_INTEGER t = {{ft.dwLowDateTime, ft.dwHighDateTime}};
+    t.QuadPart += static_cast<LONGLONG>(seconds) * 10000000;
+    ft = {t.LowPart, t.HighPart};
+    SYSTEMTIME at;
+    FileTimeToSystemTime(&ft, &at);
+    return at;
+  };
+
+  // An hour ahead: it stays registered and unstarted while another program
+  // whose time has come is started and unregistered.
+  const wchar_t kOther[] = L"\\Windows\\probe.exe";
+  SYSTEMTIME later = inSeconds(3600), past = inSeconds(-60);
+  ASSERT_TRUE(CeRunAppAtTime(kProbe, &later));
+  ASSERT_TRUE(CeRunAppAtTime(kOther, &past));
+  EXPECT_TRUE(WaitUntil([&] { return !registered(kOther); }, 3000));
+  EXPECT_TRUE(registered(kProbe));
+  EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(started, 0));
+
+  // Its time has come while the device is off: it starts and the device wakes.
+  Request(kPowerOff);
+  ASSERT_TRUE(WaitUntil(ScreenIsDark, 3000));
+  SYSTEMTIME due = inSeconds(-1);
+  ASSERT_TRUE(CeRunAppAtTime(kProbe, &due));
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, 5000));
   CloseHandle(started);
-  EXPECT_EQ(1, LogCount(L"\\Windows\\StartUp\\shellprobe.exe"));
-  DeleteFileW(L"\\Windows\\StartUp\\shellprobe.exe");
+  EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 200, kWhite); }, 3000));
+  EXPECT_FALSE(registered(kProbe));
+  std::wstring line = std::wstring(kLogRunAtTime) + kProbe;
+  EXPECT_EQ(1, LogCount(line.c_str()));
+  EXPECT_EQ(1, LogCount(kLogPowerOn));
 }
 
 TEST_F(ShellTest, TrayIconAppearsOnTheMenuBarAndATapReachesItsCallback) {
@@ -301,7 +378,6 @@ TEST_F(ShellTest, RestartEndsSuiteProgramsAndBootsTheShellAgain) {
   }, 10000));
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, 5000));
   CloseHandle(started);
-  DeleteFileW(L"\\Windows\\StartUp\\shellprobe.exe");
   EXPECT_EQ(1, LogCount(kLogRestart));
   EXPECT_EQ(1, LogCount(kLogProgramsEnded));
   EXPECT_EQ(2, LogCount(kLogBoot));
