@@ -14,7 +14,8 @@
 //   control codes, event, power, key-state and parameter constants
 //   SYSTEM_POWER_STATUS_EX, STORE_INFORMATION
 //   the calls, in export order
-//   coredll::kDeviceKey and its value names, the defaults
+//   coredll::kDeviceKey and its value names, the defaults, the device folders
+//   the device log lines of coredll (kLog...)
 #pragma once
 #include <windows.h>
 
@@ -155,7 +156,7 @@ constexpr DWORD kDefaultWaveVolume = 0xFFFFFFFF;
 
 // The device folders that SHGetSpecialFolderPathW gives for the shell's
 // folder numbers (CSIDL_...), made when missing, since the handheld always
-// has them; the device shell runs the Startup folder's shortcuts at boot.
+// has them; the device shell runs the Startup folder's programs at boot.
 constexpr wchar_t kStartupFolder[] = L"\\Windows\\StartUp";
 constexpr wchar_t kProgramsFolder[] = L"\\Windows\\Start Menu\\Programs";
 constexpr wchar_t kStartMenuFolder[] = L"\\Windows\\Start Menu";
@@ -163,5 +164,20 @@ constexpr wchar_t kDocumentsFolder[] = L"\\My Documents";
 constexpr wchar_t kFavoritesFolder[] = L"\\Windows\\Favorites";
 constexpr wchar_t kFontsFolder[] = L"\\Windows\\Fonts";
 constexpr wchar_t kDesktopFolder[] = L"\\Windows\\Desktop";
+
+// Device log lines (the log adds the time), printf formats where they take
+// arguments.
+constexpr wchar_t kLogRestart[] = L"core: restart requested (%ls)";  // "warm" or "clean"
+constexpr wchar_t kLogCleanRestartArmed[] = L"core: the next restart is a clean one";
+// "on", "off" or "restart", the state, ", forced" or nothing.
+constexpr wchar_t kLogPowerRequest[] = L"core: power %ls requested (state 0x%08lX%ls)";
+constexpr wchar_t kLogIdleTimerReset[] = L"core: idle timer reset";
+constexpr wchar_t kLogRunAtTimeSet[] = L"run at time: %ls at %04u-%02u-%02u %02u:%02u:%02u";
+constexpr wchar_t kLogRunAtTimeRemoved[] = L"run at time: %ls removed";
+// The sound, its length in ms, ", async" or nothing, ", loop" or nothing.
+constexpr wchar_t kLogSoundPlayed[] = L"sound: played %ls (%lu ms%ls%ls)";
+constexpr wchar_t kLogSoundNotPlayed[] = L"sound: not played: %ls";
+constexpr wchar_t kLogSoundStopped[] = L"sound: stopped";
+constexpr wchar_t kLogVolume[] = L"sound: volume 0x%08lX";
 
 }  // namespace coredll

@@ -51,7 +51,7 @@ BOOL WINAPI CeRunAppAtTime(const wchar_t* app, const SYSTEMTIME* time) {
   }
   if (!time) {
     LONG rc = RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kRunAtTimeKey, app);
-    platform::DeviceLog(L"run at time: %ls removed", app);
+    platform::DeviceLog(kLogRunAtTimeRemoved, app);
     return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
   }
   FILETIME check;
@@ -62,7 +62,7 @@ BOOL WINAPI CeRunAppAtTime(const wchar_t* app, const SYSTEMTIME* time) {
   if (RegSetKeyValueW(HKEY_LOCAL_MACHINE, kRunAtTimeKey, app, REG_BINARY, time,
                       sizeof(SYSTEMTIME)) != ERROR_SUCCESS)
     return FALSE;
-  platform::DeviceLog(L"run at time: %ls at %04u-%02u-%02u %02u:%02u:%02u", app, time->wYear,
+  platform::DeviceLog(kLogRunAtTimeSet, app, time->wYear,
                       time->wMonth, time->wDay, time->wHour, time->wMinute, time->wSecond);
   return TRUE;
 }

@@ -44,14 +44,14 @@ BOOL WINAPI KernelIoControl(DWORD code, void*, DWORD, void*, DWORD, DWORD* retur
   if (returned) *returned = 0;
   const bool clean = ReadDeviceDword(kCleanBootValue, 0) != 0;
   DeleteDeviceValue(kCleanBootValue);
-  platform::DeviceLog(L"restart (%ls)", clean ? L"clean" : L"warm");
+  platform::DeviceLog(kLogRestart, clean ? L"clean" : L"warm");
   AskDeviceShell(devshell::kRestart);
   return TRUE;
 }
 
 void WINAPI SetCleanRebootFlag() {
   WriteDeviceDword(kCleanBootValue, 1);
-  platform::DeviceLog(L"the next restart is a clean one");
+  platform::DeviceLog(kLogCleanRestartArmed);
 }
 
 DWORD WINAPI CoreSetSystemPowerState(const wchar_t* stateName, DWORD state, DWORD options) {
@@ -72,7 +72,7 @@ DWORD WINAPI CoreSetSystemPowerState(const wchar_t* stateName, DWORD state, DWOR
     request = devshell::kRestart;
   }
   if (!what) return ERROR_INVALID_PARAMETER;
-  platform::DeviceLog(L"power %ls (state 0x%08lX%ls)", what, state,
+  platform::DeviceLog(kLogPowerRequest, what, state,
                       (options & POWER_FORCE) ? L", forced" : L"");
   AskDeviceShell(request);
   return ERROR_SUCCESS;
@@ -98,6 +98,6 @@ BOOL WINAPI GetSystemPowerStatusEx(SYSTEM_POWER_STATUS_EX* status, BOOL) {
   return TRUE;
 }
 
-void WINAPI SystemIdleTimerReset() { platform::DeviceLog(L"idle timer reset"); }
+void WINAPI SystemIdleTimerReset() { platform::DeviceLog(kLogIdleTimerReset); }
 
 }  // extern "C"

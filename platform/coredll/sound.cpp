@@ -38,16 +38,16 @@ extern "C" {
 
 BOOL WINAPI CoreSndPlaySoundW(const wchar_t* sound, UINT flags) {
   if (!sound) {
-    platform::DeviceLog(L"sound stopped");
+    platform::DeviceLog(kLogSoundStopped);
     if (DesktopHasWaveOut()) sndPlaySoundW(nullptr, flags);
     return TRUE;
   }
   uint32_t ms = 0;
   if ((flags & SND_MEMORY) || !WaveFileDuration(sound, &ms)) {
-    platform::DeviceLog(L"sound not played: %ls", (flags & SND_MEMORY) ? L"(memory)" : sound);
+    platform::DeviceLog(kLogSoundNotPlayed, (flags & SND_MEMORY) ? L"(memory)" : sound);
     return FALSE;
   }
-  platform::DeviceLog(L"sound played: %ls (%lu ms%ls%ls)", sound, static_cast<unsigned long>(ms),
+  platform::DeviceLog(kLogSoundPlayed, sound, static_cast<unsigned long>(ms),
                       (flags & SND_ASYNC) ? L", async" : L"", (flags & SND_LOOP) ? L", loop" : L"");
   // Playing aloud is a bonus: the emulated device played the sound either way.
   if (DesktopHasWaveOut() && sndPlaySoundW(sound, flags)) return TRUE;
@@ -63,7 +63,7 @@ MMRESULT WINAPI CoreWaveOutGetVolume(HWAVEOUT, DWORD* volume) {
 
 MMRESULT WINAPI CoreWaveOutSetVolume(HWAVEOUT device, DWORD volume) {
   if (!WriteDeviceDword(kWaveVolumeValue, volume)) return MMSYSERR_ERROR;
-  platform::DeviceLog(L"volume 0x%08lX", volume);
+  platform::DeviceLog(kLogVolume, volume);
   if (DesktopHasWaveOut()) waveOutSetVolume(device, volume);
   return MMSYSERR_NOERROR;
 }

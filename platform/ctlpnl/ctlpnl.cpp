@@ -27,7 +27,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, wchar_t* commandLine, int show) {
   std::wstring panel = commandLine ? commandLine : L"";
   size_t first = panel.find_first_not_of(L" \t");
   panel = first == std::wstring::npos ? L"" : panel.substr(first);
-  platform::DeviceLog(L"control panel: %ls", panel.empty() ? L"(main page)" : panel.c_str());
+  if (panel.empty()) panel = ctlpnl::kMainPage;
+  platform::DeviceLog(ctlpnl::kLogPanel, panel.c_str());
 
   WNDCLASSW wc = {};
   wc.lpfnWndProc = PanelProc;
@@ -41,7 +42,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, wchar_t* commandLine, int show) {
                               WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, kTop, width, height, nullptr,
                               nullptr, inst, nullptr);
   if (!hwnd) return 1;
-  const std::wstring text = L"Control panel\r\n\r\n" + (panel.empty() ? L"(main page)" : panel);
+  const std::wstring text = L"Control panel\r\n\r\n" + panel;
   RECT client;
   GetClientRect(hwnd, &client);
   HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 8,

@@ -2,7 +2,8 @@
 // command line ("cplmain.cpl 1,0"), it shows which panel it was asked for.
 //
 // Names in this file:
-//   kControlPanelClass, kControlPanelTitle, kPanelTextId
+//   kControlPanelClass, kControlPanelTitle, kPanelTextId, kMainPage
+//   kLogPanel, its device log line
 #pragma once
 
 namespace ctlpnl {
@@ -11,5 +12,9 @@ constexpr wchar_t kControlPanelClass[] = L"CtlPnlHost";
 constexpr wchar_t kControlPanelTitle[] = L"Settings";
 // The static control that shows the command line.
 constexpr int kPanelTextId = 100;
+// What it shows and logs when asked for no panel in particular.
+constexpr wchar_t kMainPage[] = L"(main page)";
+// Device log line, with the panel asked for.
+constexpr wchar_t kLogPanel[] = L"control panel: %ls";
 
 }  // namespace ctlpnl

@@ -10,6 +10,12 @@
 
 namespace {
 
+// Device log lines, with the path where they take one.
+constexpr wchar_t kLogNothing[] = L"beam: nothing to send";
+constexpr wchar_t kLogNotFound[] = L"beam: %ls not found";
+constexpr wchar_t kLogFolder[] = L"beam: %ls is a folder";
+constexpr wchar_t kLogBeamed[] = L"beam: %ls (%I64u bytes)";
+
 // The command line as one path: blanks around it and enclosing quotes removed.
 std::wstring PathOf(const wchar_t* commandLine) {
   std::wstring path = commandLine ? commandLine : L"";
@@ -26,20 +32,20 @@ std::wstring PathOf(const wchar_t* commandLine) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t* commandLine, int) {
   const std::wstring path = PathOf(commandLine);
   if (path.empty()) {
-    platform::DeviceLog(L"beam: nothing to send");
+    platform::DeviceLog(kLogNothing);
     return 1;
   }
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-    platform::DeviceLog(L"beam: %ls not found", path.c_str());
+    platform::DeviceLog(kLogNotFound, path.c_str());
     return 1;
   }
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-    platform::DeviceLog(L"beam: %ls is a folder", path.c_str());
+    platform::DeviceLog(kLogFolder, path.c_str());
     return 1;
   }
   const unsigned long long size =
       (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  platform::DeviceLog(L"beam: %ls (%I64u bytes)", path.c_str(), size);
+  platform::DeviceLog(kLogBeamed, path.c_str(), size);
   return 0;
 }

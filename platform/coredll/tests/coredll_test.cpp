@@ -99,7 +99,7 @@ TEST_F(CoreLibraryTest, RebootByOrdinal557RestartsTheDeviceThroughTheShell) {
   PumpMessages();
   using namespace harness;
   EXPECT_TRUE(recorder_.Matches({{power_, kPosted | kWParam, devshell::kRestart, 0}}));
-  EXPECT_NE(std::string::npos, DeviceLogText().find("restart (warm)")) << DeviceLogText();
+  EXPECT_NE(std::string::npos, DeviceLogText().find("core: restart requested (warm)")) << DeviceLogText();
 }
 
 TEST_F(CoreLibraryTest, Ordinal615MakesOnlyTheNextRestartACleanOne) {
@@ -111,9 +111,9 @@ TEST_F(CoreLibraryTest, Ordinal615MakesOnlyTheNextRestartACleanOne) {
   ASSERT_TRUE(ioctl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr));  // no shell: still done
   ASSERT_TRUE(ioctl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr));
   std::string log = DeviceLogText();
-  size_t cleanAt = log.find("restart (clean)");
+  size_t cleanAt = log.find("core: restart requested (clean)");
   ASSERT_NE(std::string::npos, cleanAt) << log;
-  EXPECT_NE(std::string::npos, log.find("restart (warm)", cleanAt)) << log;
+  EXPECT_NE(std::string::npos, log.find("core: restart requested (warm)", cleanAt)) << log;
 }
 
 TEST_F(CoreLibraryTest, SetSystemPowerStateByNameAsksTheShellForEachState) {
@@ -130,9 +130,9 @@ TEST_F(CoreLibraryTest, SetSystemPowerStateByNameAsksTheShellForEachState) {
     DWORD result;
     const char* log;
   } kCases[] = {
-      {nullptr, POWER_STATE_ON, ERROR_SUCCESS, "power on (state 0x00010000, forced)"},
-      {nullptr, POWER_STATE_SUSPEND, ERROR_SUCCESS, "power off (state 0x00200000, forced)"},
-      {L"Reset", 0, ERROR_SUCCESS, "power restart (state 0x00800000, forced)"},
+      {nullptr, POWER_STATE_ON, ERROR_SUCCESS, "core: power on requested (state 0x00010000, forced)"},
+      {nullptr, POWER_STATE_SUSPEND, ERROR_SUCCESS, "core: power off requested (state 0x00200000, forced)"},
+      {L"Reset", 0, ERROR_SUCCESS, "core: power restart requested (state 0x00800000, forced)"},
       {nullptr, 0, ERROR_INVALID_PARAMETER, nullptr},
       {L"sideways", POWER_STATE_ON, ERROR_INVALID_PARAMETER, nullptr},
   };
@@ -300,9 +300,9 @@ TEST_F(CoreTest, SoundsPlayedAreLoggedWithTheirLength) {
   EXPECT_TRUE(sndPlaySoundW(L"\\Temp\\Ring.wav", 0));
   EXPECT_FALSE(sndPlaySoundW(L"\\Temp\\Missing.wav", SND_ASYNC));
   std::string log = DeviceLogText();
-  EXPECT_NE(std::string::npos, log.find("sound played: \\Temp\\Ring.wav (250 ms, async)")) << log;
-  EXPECT_NE(std::string::npos, log.find("sound played: \\Temp\\Ring.wav (250 ms)\n")) << log;
-  EXPECT_NE(std::string::npos, log.find("sound not played: \\Temp\\Missing.wav")) << log;
+  EXPECT_NE(std::string::npos, log.find("sound: played \\Temp\\Ring.wav (250 ms, async)")) << log;
+  EXPECT_NE(std::string::npos, log.find("sound: played \\Temp\\Ring.wav (250 ms)\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("sound: not played: \\Temp\\Missing.wav")) << log;
 }
 
 TEST_F(CoreTest, WaveOutVolumeIsKeptAndLogged) {
@@ -312,13 +312,13 @@ TEST_F(CoreTest, WaveOutVolumeIsKeptAndLogged) {
   ASSERT_EQ(MMSYSERR_NOERROR, waveOutSetVolume(nullptr, 0x7FFF7FFF));
   ASSERT_EQ(MMSYSERR_NOERROR, waveOutGetVolume(nullptr, &volume));
   EXPECT_EQ(0x7FFF7FFFu, volume);
-  EXPECT_NE(std::string::npos, DeviceLogText().find("volume 0x7FFF7FFF")) << DeviceLogText();
+  EXPECT_NE(std::string::npos, DeviceLogText().find("sound: volume 0x7FFF7FFF")) << DeviceLogText();
   EXPECT_EQ(MMSYSERR_INVALPARAM, waveOutGetVolume(nullptr, nullptr));
 }
 
 TEST_F(CoreTest, IdleTimerResetIsLogged) {
   SystemIdleTimerReset();
-  EXPECT_NE(std::string::npos, DeviceLogText().find("idle timer reset"));
+  EXPECT_NE(std::string::npos, DeviceLogText().find("core: idle timer reset\n"));
 }
 
 TEST_F(CoreTest, PostKeybdMessagePostsKeyAndCharacterMessages) {
