@@ -4,9 +4,11 @@
 
 #include <initializer_list>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "aygshell.h"
+#include "device_input.h"
 #include "dialog.h"
 #include "frame_fixture.h"
 #include "frame_test_ids.h"
@@ -104,16 +106,32 @@ TEST_F(DialogTest, NestedModalDialogGivesTheOuterOneItsMessagesBack) {
   g_nestedLog = nullptr;
 }
 
-TEST_F(DialogTest, FullScreenFlagSizesTheDialogToTheScreenWithTheOkButton) {
+TEST_F(DialogTest, FullScreenFlagSizesTheDialogToTheScreenAndItsOkButtonEndsIt) {
   const struct {
     int fullScreen;
     bool whole;
   } kCases[] = {{1, true}, {0, false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.fullScreen);
-    ScriptDialog dlg(&log_, "d", {IDOK});
+    // The full-screen dialog is ended by a tap on the shell's OK button, the other one by its own OK.
+    std::thread person;
+    if (c.whole) {
+      person = std::thread([] {
+        for (int i = 0; i < 300; ++i, Sleep(10)) {
+          HWND ok = FindWindowW(aygshell::kDoneButtonClass, nullptr);
+          if (ok && IsWindowVisible(ok)) {
+            device_input::DeviceTap(227, 13);
+            return;
+          }
+        }
+        // No OK button: cancel, so that the dialog ends with the wrong result.
+        PostMessageW(FindWindowW(L"#32770", nullptr), WM_COMMAND, IDCANCEL, 0);
+      });
+    }
+    ScriptDialog dlg(&log_, "d", c.whole ? std::initializer_list<UINT>{} : std::initializer_list<UINT>{IDOK});
     dlg.SetDialogInfo(IDD_FRAME_MODAL, nullptr, c.fullScreen, GetModuleHandleW(nullptr));
     EXPECT_EQ(1, dlg.DoModal());
+    if (person.joinable()) person.join();
     const RECT& rc = dlg.sized_;
     if (c.whole) {
       // This device shows no task bar, so full screen is all of it.

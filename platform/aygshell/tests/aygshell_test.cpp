@@ -149,6 +149,8 @@ TEST_F(ShellTest, MenuBarPopupOpensAboveTheBarAndItsItemReachesTheProgram) {
 TEST_F(ShellTest, ProgramsAddToolbarButtonsAndTheirToolTipsThroughTheBar) {
   HWND bar = MakeMenuBar();
   ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(0, CommandBar_AddBitmap(bar, GetModuleHandleW(nullptr), IDB_TWO, 2, 16, 16));
+  EXPECT_EQ(2, ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(SendMessageW(bar, TB_GETIMAGELIST, 0, 0))));
   TBBUTTON buttons[2] = {};
   buttons[0] = {0, 1001, TBSTATE_ENABLED | TBSTATE_CHECKED, BTNS_CHECKGROUP, {}, 0, 0};
   buttons[1] = {1, 1002, TBSTATE_ENABLED, BTNS_CHECKGROUP, {}, 0, 0};

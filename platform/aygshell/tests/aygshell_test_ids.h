@@ -4,3 +4,4 @@
 #define IDM_ABOUT 40004
 #define IDM_DONE 40005
 #define IDD_SMALL 200
+#define IDB_TWO 105
