@@ -74,12 +74,15 @@ int CDialog::DoModal() {
   g_servedModal = g_currentDialog;
   const int result =
       static_cast<int>(DialogBoxIndirectParamW(m_hResInstance, tmpl, m_hParent, proc, 0));
+  // The dialog's window is gone. The dialog that served it (this one, or the
+  // one constructed after it) lets the handle go, so that its destructor has
+  // nothing to destroy; the current pointer is cleared by destructors, so it
+  // is still valid here.
+  CDialog* served = g_currentDialog;
+  if (served && served != this && served->m_hWnd && !IsWindow(served->m_hWnd)) served->Detach();
+  Detach();
   if (outer) g_currentDialog = outer;
   g_servedModal = outer;
-  // The dialog's window is gone; whatever handle the object holds now (its
-  // own, or another dialog's that reached it as the current dialog) is not
-  // its to destroy.
-  Detach();
   return result;
 }
 

@@ -30,6 +30,13 @@ CWnd::CWnd() : m_bHold(0), m_hWnd(nullptr), m_hCommandBar(nullptr), m_pfnPrevWnd
 CWnd::CWnd(HWND hwnd) : CWnd() { m_hWnd = hwnd; }
 
 CWnd::~CWnd() {
+  // A main window deleted by its program rather than by the teardown: the
+  // teardown must not delete it again, and its window still ends the loop.
+  CWinApp* app = IceGetApp();
+  if (app && app->m_pMainWnd == this) {
+    app->m_pMainWnd = nullptr;
+    if (m_hWnd) PostQuitMessage(0);
+  }
   if (m_hWnd) {
     ::DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
@@ -314,8 +321,8 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         HWND hwnd = Detach();
         SetWindowLongW(hwnd, GWL_USERDATA, 0);
         if (m_pfnPrevWndProc) SetWindowLongW(hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(m_pfnPrevWndProc));
-        delete this;
         app->m_pMainWnd = nullptr;
+        delete this;
       }
       return 0;
     }

@@ -80,6 +80,7 @@ TEST_F(DialogTest, ModalMessagesGoToTheDialogConstructedLast) {
   ScriptDialog b(&log_, "b", {IDCANCEL});
   EXPECT_EQ(2, a.DoModal());
   EXPECT_EQ("b init attached=1 | b command 2", log_.Joined());
+  EXPECT_EQ(nullptr, b.GetHWnd()) << "the dialog that served the ended window lets it go";
 }
 
 EventLog* g_nestedLog = nullptr;

@@ -258,6 +258,16 @@ TEST_F(WndTest, DestroyingTheMainWindowDeletesItAndEndsTheLoop) {
   // The loop ends with ExitInstance.
   PostQuitMessage(0);
   EXPECT_EQ(0, app->Run());
+
+  // A main window object that its program deletes is deleted once and still ends the loop.
+  mainDeleted = false;
+  main = new ProbeWnd(&log_, &mainDeleted);
+  ASSERT_TRUE(main->CreateEx(0, L"FRAME_TEST_MAIN", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr));
+  app->m_pMainWnd = main;
+  delete main;
+  EXPECT_TRUE(mainDeleted);
+  EXPECT_EQ(nullptr, app->m_pMainWnd);
+  EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 TEST_F(WndTest, ModifyStyleChangesOnlyWhatDiffersAndAppliesItWhenAsked) {
