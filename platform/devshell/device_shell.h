@@ -5,7 +5,8 @@
 // Names in this file:
 //   kTaskBarClass, kTodayClass, kMenuWorkerClass, kWorkerClass, kDesktopClass
 //   kDevicePowerMessage and its requests
-//   kVkOff, the screen layout (kTaskBarHeight, kMenuBarHeight, tray cells)
+//   kVkOff, the screen layout (kTaskBarHeight, kCloseButtonWidth,
+//   kMenuBarHeight, tray cells), kTodayTitle
 //   kShellProgram
 //   the device log lines the shell writes (kLog...)
 #pragma once
@@ -35,6 +36,9 @@ constexpr BYTE kVkOff = 223;
 // bottom, the Today screen between them. Tray icons sit in cells at the right
 // end of the Today menu bar, the newest leftmost.
 constexpr int kTaskBarHeight = 26;
+// The task bar's right end is the close (smart minimise) button while a
+// program is in front: a tap there sends the program back behind the Today screen.
+constexpr int kCloseButtonWidth = 24;
 constexpr int kMenuBarHeight = 26;
 constexpr int kTrayCellWidth = 20;
 constexpr int kTrayIconSize = 16;

@@ -12,14 +12,11 @@ namespace devshell {
 int CDeviceShell::Boot() {
   platform::DeviceLog(L"%ls", kLogBoot);
   if (!desktop_.Create()) return 0;
-  if (!today_.Create(desktop_.Handle()) || !menuBar_.Create() || !taskBar_.Create() ||
+  if (!today_.Create() || !menuBar_.Create() || !taskBar_.Create() ||
       !trayWindow_.Create())
     return 0;
   if (!power_.Start(taskBar_.Handle(), RegisterWindowMessageW(kDevicePowerMessage))) return 0;
-  desktop_.SetGroup(today_.Handle(), menuBar_.Handle());
-  SetForegroundWindow(desktop_.Handle());
-  desktop_.Arrange();
-  OnTick();
+  BringTodayToFront();
   SetTimer(taskBar_.Handle(), 1, kTickMs, nullptr);
   RunStartupFolder(desktop_.Handle());
   return 1;
@@ -33,21 +30,50 @@ bool CDeviceShell::IsTodayWindow(HWND window) const {
 
 void CDeviceShell::OnTick() {
   HWND front = GetForegroundWindow();
-  if (front) todayInFront_ = IsTodayWindow(front);
+  if (front) {
+    const bool inFront = IsTodayWindow(front);
+    if (inFront && !todayInFront_)
+      BringTodayToFront();
+    else
+      todayInFront_ = inFront;
+  }
   menuBar_.Show(todayInFront_);
-  if (todayInFront_) desktop_.Arrange();
   std::wstring title = kTodayTitle;
   if (!todayInFront_) {
     wchar_t text[128] = {};
     if (!GetWindowTextW(front, text, 128)) GetWindowTextW(GetAncestor(front, GA_ROOTOWNER), text, 128);
     title = text;
   }
-  taskBar_.Show(title);
+  taskBar_.Show(title, !todayInFront_);
   today_.Refresh();
   if (tray_.DropOrphans()) menuBar_.RefreshTray();
   // The device wakes for a program whose time has come.
   if (RunDueApps(desktop_.Handle())) power_.TurnOn();
   power_.KeepDark();
+}
+
+void CDeviceShell::SendForegroundBack() {
+  HWND front = GetForegroundWindow();
+  if (!front || IsTodayWindow(front)) return;
+  SetWindowPos(GetAncestor(front, GA_ROOTOWNER), HWND_BOTTOM, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  BringTodayToFront();
+}
+
+void CDeviceShell::BringTodayToFront() {
+  if (bringingToday_) return;
+  bringingToday_ = true;
+  // Under Wine's virtual desktop only activation raises a window on the
+  // screen, not a change of the z-order alone: each window of the group is
+  // activated in turn, the Today screen first, so that the menu bar lies
+  // above it and the desktop ends up the foreground window.
+  todayInFront_ = true;
+  menuBar_.Show(true);
+  SetForegroundWindow(today_.Handle());
+  SetForegroundWindow(menuBar_.Handle());
+  SetForegroundWindow(desktop_.Handle());
+  bringingToday_ = false;
+  OnTick();
 }
 
 void CDeviceShell::OnPowerRequest(WPARAM request) {

@@ -25,6 +25,14 @@ class CDeviceShell {
   // Runs the message loop until the shell ends; after a restart request it
   // ends every suite program and starts the shell again. The exit code.
   int Run();
+  // The close button: the foreground program goes behind everything and the
+  // Today screen comes to the front.
+  void SendForegroundBack();
+  // Brings the Today screen and its menu bar to the front with the desktop as
+  // the foreground window, when they are not there already.
+  void BringTodayToFront();
+  // Whether BringTodayToFront is activating the group's windows right now.
+  bool IsBringingToday() const { return bringingToday_; }
   // Carries out a power request (kPowerOff, kPowerOn, kRestart).
   void OnPowerRequest(WPARAM request);
   // Called every kTickMs: the task bar follows the foreground program, the
@@ -41,13 +49,14 @@ class CDeviceShell {
 
   CTrayIcons tray_;
   CTaskBar taskBar_{*this};
-  CDesktop desktop_;
-  CTodayScreen today_;
+  CDesktop desktop_{*this};
+  CTodayScreen today_{*this};
   CTodayMenuBar menuBar_{tray_};
   CTrayWindow trayWindow_{tray_, menuBar_};
   CPowerSwitch power_;
-  bool todayInFront_ = true;
+  bool todayInFront_ = false;
   bool restart_ = false;
+  bool bringingToday_ = false;
 };
 
 }  // namespace devshell

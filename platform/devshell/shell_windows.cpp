@@ -19,8 +19,9 @@ const COLORREF kMenuBarColour = RGB(208, 208, 208);
 const int kScreenWidth = 240;
 const int kScreenHeight = 320;
 const int kDateLineHeight = 22;
-const UINT kForwardActivation = WM_APP + 1;
-const UINT kArrangeGroup = WM_APP + 2;
+// Posted to itself by a window of the Today screen's group that something
+// other than the shell activated.
+const UINT kTodayActivated = WM_APP + 1;
 
 // A Tahoma font of the given pixel height; the caller deletes it.
 HFONT TahomaFont(int height, bool bold) {
@@ -56,15 +57,6 @@ std::wstring DateText() {
   wchar_t text[80] = {};
   GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, text, 80);
   return text;
-}
-
-// Puts window directly above below in the z-order, raising nothing else.
-void PlaceAbove(HWND window, HWND below) {
-  HWND above = GetWindow(below, GW_HWNDPREV);
-  if (above == window) return;
-  const bool topmost = above && (GetWindowLongW(above, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  SetWindowPos(window, above && !topmost ? above : HWND_TOP, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -124,12 +116,13 @@ int CTaskBar::Create() {
                            RECT{0, 0, kScreenWidth, kTaskBarHeight}, nullptr, nullptr);
 }
 
-void CTaskBar::Show(const std::wstring& title) {
+void CTaskBar::Show(const std::wstring& title, bool programInFront) {
   std::wstring clock = ClockText();
-  if (title == title_ && clock == clock_) return;
+  if (title == title_ && clock == clock_ && programInFront == programInFront_) return;
   if (title != title_) SetWindowTextW(Handle(), title.c_str());
   title_ = title;
   clock_ = clock;
+  programInFront_ = programInFront;
   InvalidateRect(Handle(), nullptr, FALSE);
 }
 
@@ -137,8 +130,23 @@ void CTaskBar::Paint(HDC dc) {
   RECT all = {0, 0, kScreenWidth, kTaskBarHeight};
   FillColour(dc, all, kTaskBarColour);
   HFONT bold = TahomaFont(13, true), plain = TahomaFont(12, false);
-  DrawLabel(dc, clock_, RECT{170, 0, kScreenWidth - 6, kTaskBarHeight}, plain, kTaskBarText, DT_RIGHT);
-  DrawLabel(dc, title_, RECT{6, 0, 168, kTaskBarHeight}, bold, kTaskBarText, DT_LEFT);
+  const int closeLeft = kScreenWidth - kCloseButtonWidth;
+  DrawLabel(dc, clock_, RECT{150, 0, closeLeft - 2, kTaskBarHeight}, plain, kTaskBarText, DT_RIGHT);
+  DrawLabel(dc, title_, RECT{6, 0, 148, kTaskBarHeight}, bold, kTaskBarText, DT_LEFT);
+  if (programInFront_) {
+    // A white ring with an X: the close button.
+    HPEN pen = CreatePen(PS_SOLID, 2, kTaskBarText);
+    HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const int cx = closeLeft + kCloseButtonWidth / 2, cy = kTaskBarHeight / 2;
+    Ellipse(dc, cx - 8, cy - 8, cx + 8, cy + 8);
+    MoveToEx(dc, cx - 3, cy - 3, nullptr);
+    LineTo(dc, cx + 4, cy + 4);
+    MoveToEx(dc, cx + 3, cy - 3, nullptr);
+    LineTo(dc, cx - 4, cy + 4);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+  }
   DeleteObject(bold);
   DeleteObject(plain);
 }
@@ -151,6 +159,10 @@ LRESULT CTaskBar::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case WM_LBUTTONUP:
+      if (programInFront_ && static_cast<short>(LOWORD(lp)) >= kScreenWidth - kCloseButtonWidth)
+        shell_.SendForegroundBack();
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(Handle(), &ps);
@@ -172,31 +184,19 @@ LRESULT CTaskBar::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 int CDesktop::Create() {
   // Without area: it is there to be the foreground window and the owner of
-  // programs' starts; under Wine's virtual desktop an active window would be
-  // drawn over the Today screen wherever it overlapped it.
+  // programs' starts, never to cover the Today screen.
   return CreateShellWindow(kDesktopClass, L"", WS_POPUP | WS_VISIBLE, 0,
                            RECT{0, kTaskBarHeight, 0, kTaskBarHeight}, nullptr, nullptr);
 }
 
-void CDesktop::SetGroup(HWND today, HWND menuBar) {
-  today_ = today;
-  menuBar_ = menuBar;
-}
-
-void CDesktop::Arrange() const {
-  PlaceAbove(today_, Handle());
-  if (IsWindowVisible(menuBar_)) PlaceAbove(menuBar_, today_);
-}
-
 LRESULT CDesktop::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_WINDOWPOSCHANGED:
-      // Whoever moved the desktop in the z-order, its group follows it.
-      if (!(reinterpret_cast<const WINDOWPOS*>(lp)->flags & SWP_NOZORDER))
-        PostMessageW(Handle(), kArrangeGroup, 0, 0);
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && !shell_.IsBringingToday())
+        PostMessageW(Handle(), kTodayActivated, 0, 0);
       return CShellWindow::OnMessage(msg, wp, lp);
-    case kArrangeGroup:
-      Arrange();
+    case kTodayActivated:
+      shell_.BringTodayToFront();
       return 0;
     case WM_CLOSE:
       return 0;  // the desktop lives as long as the shell
@@ -207,8 +207,7 @@ LRESULT CDesktop::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 // --- CTodayScreen -------------------------------------------------------------
 
-int CTodayScreen::Create(HWND desktop) {
-  desktop_ = desktop;
+int CTodayScreen::Create() {
   date_ = DateText();
   return CreateShellWindow(kTodayClass, kTodayTitle, WS_POPUP | WS_VISIBLE, 0,
                            RECT{0, kTaskBarHeight, kScreenWidth, kScreenHeight - kMenuBarHeight},
@@ -242,12 +241,12 @@ LRESULT CTodayScreen::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_ACTIVATE:
-      // Programs bring the Today screen forward by this window; the device's
-      // foreground window while it is in front is the desktop.
-      if (LOWORD(wp) != WA_INACTIVE) PostMessageW(Handle(), kForwardActivation, 0, 0);
+      // Programs bring the Today screen forward by this window.
+      if (LOWORD(wp) != WA_INACTIVE && !shell_.IsBringingToday())
+        PostMessageW(Handle(), kTodayActivated, 0, 0);
       return CShellWindow::OnMessage(msg, wp, lp);
-    case kForwardActivation:
-      SetForegroundWindow(desktop_);
+    case kTodayActivated:
+      shell_.BringTodayToFront();
       return 0;
     case WM_CLOSE:
       return 0;

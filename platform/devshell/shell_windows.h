@@ -5,9 +5,10 @@
 //   CShellWindow    a window of the shell: class registration, creation, the
 //                   message procedure calling OnMessage
 //   CTaskBar        "HHTaskBar": the top bar with the foreground program's
-//                   title and the clock; receives the power requests
-//   CDesktop        "Desktop": the window below the Today screen and its menu
-//                   bar; the foreground window while the Today screen is in front
+//                   title, the clock and the close button; receives the power
+//                   requests
+//   CDesktop        "Desktop": the foreground window while the Today screen
+//                   is in front, and the owner of programs' starts
 //   CTodayScreen    "DesktopExplorerWindow": the Today screen with its date line
 //   CTodayMenuBar   "menu_worker" with its "Worker" child: the Today menu bar,
 //                   holding the tray icons at its right end
@@ -50,9 +51,10 @@ class CTaskBar : public CShellWindow {
  public:
   explicit CTaskBar(CDeviceShell& shell) : shell_(shell) {}
   int Create();
-  // Shows title (the foreground program's) and the current clock; repaints
-  // only what changed. The title is also the window's text.
-  void Show(const std::wstring& title);
+  // Shows title (the foreground program's), the current clock and, while a
+  // program is in front, the close button; repaints only what changed. The
+  // title is also the window's text.
+  void Show(const std::wstring& title, bool programInFront);
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -63,29 +65,25 @@ class CTaskBar : public CShellWindow {
   UINT powerMessage_ = 0;
   std::wstring title_;
   std::wstring clock_;
+  bool programInFront_ = false;
 };
 
 class CDesktop : public CShellWindow {
  public:
+  explicit CDesktop(CDeviceShell& shell) : shell_(shell) {}
   int Create();
-  // The windows that lie just above it, lowest first; put there whenever the
-  // desktop comes to the front.
-  void SetGroup(HWND today, HWND menuBar);
-  // Puts the group just above the desktop (the menu bar only when shown).
-  void Arrange() const;
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  HWND today_ = nullptr;
-  HWND menuBar_ = nullptr;
+  CDeviceShell& shell_;
 };
 
 class CTodayScreen : public CShellWindow {
  public:
-  // Creates the screen; activating it brings desktop to the front.
-  int Create(HWND desktop);
+  explicit CTodayScreen(CDeviceShell& shell) : shell_(shell) {}
+  int Create();
   // Repaints the date line when the day changed.
   void Refresh();
 
@@ -94,7 +92,7 @@ class CTodayScreen : public CShellWindow {
 
  private:
   void Paint(HDC dc);
-  HWND desktop_ = nullptr;
+  CDeviceShell& shell_;
   std::wstring date_;
 };
 

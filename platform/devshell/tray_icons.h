@@ -31,7 +31,6 @@ class CTrayIcons {
   // Posts the callback of the icon whose cell holds x (in area's coordinates)
   // with the stylus message; 1 when an icon was there.
   int Tap(const RECT& area, int x, UINT stylusMessage) const;
-  size_t Count() const { return icons_.size(); }
 
  private:
   struct Icon {

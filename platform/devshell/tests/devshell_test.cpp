@@ -200,6 +200,26 @@ TEST_F(ShellTest, TaskBarFollowsTheForegroundProgramAndTheMenuBarTheTodayScreen)
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(menuBar) != FALSE; }, 3000));
 }
 
+TEST_F(ShellTest, TapOnTheTaskBarsTopRightCornerSendsTheProgramBehindTheTodayScreen) {
+  HWND bar = StartShell();
+  ASSERT_NE(nullptr, bar);
+  HANDLE program = StartProgram(L"\\Windows\\shellprobe.exe", L"window");
+  ASSERT_NE(nullptr, program);
+  HWND probe = harness::WaitForWindow(L"TARVO_SHELLPROBE");
+  ASSERT_NE(nullptr, probe);
+  SetForegroundWindow(probe);
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(bar) == L"ShellProbe"; }, 3000)) << Narrow(TextOf(bar));
+  // Where programs tap the close button: (229, 10).
+  device_input::DeviceTap(229, 10);
+  EXPECT_TRUE(WaitUntil([] { return ClassOf(GetForegroundWindow()) == kDesktopClass; }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == kTodayTitle; }, 3000));
+  // The Today screen and its menu bar are on the screen again, over the program.
+  EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 200, kWhite); }, 3000));
+  EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 310, kMenuBarGrey); }, 3000));
+  EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(program, 0)) << "sent back, not closed";
+  EXPECT_TRUE(IsWindowVisible(probe));
+}
+
 TEST_F(ShellTest, TaskBarHiddenByAProgramStaysHiddenUntilShownAgain) {
   HWND bar = StartShell();
   ASSERT_NE(nullptr, bar);

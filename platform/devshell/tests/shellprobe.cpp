@@ -1,6 +1,8 @@
 // shellprobe: a device program that shows tests what the shell did to it.
 //   shellprobe         sets the named event "TarvoShellProbeStarted" (a start
 //                      from the Startup folder) and ends
+//   shellprobe window  shows a grey window titled "ShellProbe" below the task
+//                      bar down to the bottom of the screen
 //   shellprobe tray    puts a green icon (id 13, callback WM_APP + 7) into the
 //                      tray from a hidden window; each callback writes HKLM
 //                      "SOFTWARE\KOVI\ShellProbe" "Id" = wParam and "Msg<lParam>"
@@ -90,26 +92,38 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-int Tray(HINSTANCE inst) {
+HWND CreateProbeWindow(HINSTANCE inst, bool shown) {
   WNDCLASSW wc = {};
   wc.lpfnWndProc = ProbeProc;
   wc.hInstance = inst;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
   wc.lpszClassName = kClass;
   RegisterClassW(&wc);
-  HWND hwnd = CreateWindowW(kClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
+  if (!shown) return CreateWindowW(kClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
+  return CreateWindowW(kClass, L"ShellProbe", WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr,
+                       nullptr, inst, nullptr);
+}
+
+int Loop() {
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+  return 0;
+}
+
+int Tray(HINSTANCE inst) {
+  HWND hwnd = CreateProbeWindow(inst, false);
   if (!hwnd) return 1;
   NOTIFYICONDATAW nid = IconRecord(hwnd);
   nid.hIcon = SolidIcon(RGB(0, 255, 0));
   if (!Shell_NotifyIconW(NIM_ADD, &nid)) return 2;
-  MSG m;
-  while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
-  return 0;
+  return Loop();
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR cmd, int) {
   if (cmd && wcscmp(cmd, L"tray") == 0) return Tray(inst);
+  if (cmd && wcscmp(cmd, L"window") == 0) return CreateProbeWindow(inst, true) ? Loop() : 1;
   SetEvent(L"TarvoShellProbeStarted");
   return 0;
 }
