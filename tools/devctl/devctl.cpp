@@ -14,7 +14,8 @@ namespace {
 
 int Usage() {
   fwprintf(stderr,
-           L"usage: devctl tap X Y | hold X Y | key NAME | type TEXT | start PROGRAM [ARGS]\n");
+           L"usage: devctl tap X Y | hold X Y | key NAME | type TEXT | start PROGRAM [ARGS] |"
+           L" wait CLASS SECONDS\n");
   return 2;
 }
 
@@ -39,6 +40,16 @@ int Start(int argc, wchar_t** argv) {
   return 0;
 }
 
+// Waits until a top-level window of the class exists; 0 when it does in time.
+int WaitForClass(const wchar_t* cls, int seconds) {
+  for (int waited = 0; waited < seconds * 1000; waited += 50) {
+    if (FindWindowW(cls, nullptr)) return 0;
+    Sleep(50);
+  }
+  fwprintf(stderr, L"devctl: no window of class %ls after %d s\n", cls, seconds);
+  return 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -61,6 +72,8 @@ int wmain(int argc, wchar_t** argv) {
     device_input::DeviceType(argv[2]);
   } else if (verb == L"start") {
     return Start(argc, argv);
+  } else if (verb == L"wait" && argc == 4) {
+    return WaitForClass(argv[2], _wtoi(argv[3]));
   } else {
     return Usage();
   }
