@@ -442,7 +442,7 @@ TEST_F(RemoteTest, DISABLED_MeasureProcessorTime) {
     int step = 0;
     const int frames = viewer_.FrameCount();
     while (GetTickCount() - t0 < 5000) {
-      if (changing) Recolour(RGB(step & 255, (step * 3) & 255, 128)), ++step;
+      if (changing) Recolour(++step % 2 ? RGB(0, 0, 255) : RGB(255, 0, 0));
       harness::WaitUntil([] { return false; }, changing ? 50 : 500);
     }
     const double seconds = (GetTickCount() - t0) / 1000.0;
