@@ -15,7 +15,7 @@ namespace {
 
 using namespace remote;
 
-// The handheld's extended style for the hidden window; the desktop passes it over.
+// The caption OK button style the window is made with; it is never shown.
 constexpr DWORD kRemoteExStyle = 0x80000000;
 
 // The program-wide state the window procedure works on.

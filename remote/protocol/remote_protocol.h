@@ -25,8 +25,6 @@ enum RemoteConnectError : int {
   kHelloNotSent = -5,
 };
 
-// The name that stands for the desktop computer at the other end of the link.
-constexpr wchar_t kDefaultHost[] = L"PPP_PEER";
 // Longest host text, in 8-bit bytes, that is looked up.
 constexpr size_t kMaxHostBytes = 256;
 // ReceiveLoop waits this long for the viewer before it simply waits again.

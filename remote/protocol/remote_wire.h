@@ -3,7 +3,7 @@
 // Windows header, so that the encoders and decoders also build natively.
 //
 // Names in this file:
-//   kRemotePort, kHelloSize, kProtocolTag, hello block offsets
+//   kRemotePort, kDefaultHost, kHelloSize, kProtocolTag, hello block offsets
 //   kCommandPrefix, kFrameMessage, kClipboardMessage, header sizes
 //   ViewerMessage (the viewer-to-device types), WheelStepIsUp
 //   ReadU16, ReadU32, WriteU32 (little-endian helpers)
@@ -15,6 +15,8 @@ namespace remote {
 
 // The viewer listens; the device connects to this TCP port.
 constexpr uint16_t kRemotePort = 987;
+// The name that stands for the desktop computer at the other end of the link.
+constexpr wchar_t kDefaultHost[] = L"PPP_PEER";
 
 // Hello block: sent once by the device right after connecting.
 constexpr size_t kHelloSize = 304;
