@@ -1,5 +1,6 @@
 #include "shell_windows.h"
 
+#include "aygshell.h"
 #include "device_shell.h"
 #include "shell_app.h"
 #include "tray_icons.h"
@@ -15,6 +16,10 @@ const COLORREF kTodayColour = RGB(255, 255, 255);
 const COLORREF kDateColour = RGB(0, 32, 128);
 const COLORREF kRuleColour = RGB(128, 128, 128);
 const COLORREF kMenuBarColour = RGB(208, 208, 208);
+// The Start icon's four panes, left to right and top to bottom.
+const COLORREF kStartPanes[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
+const int kStartIconLeft = 4;
+const int kStartIconSize = 16;
 
 const int kScreenWidth = 240;
 const int kScreenHeight = 320;
@@ -132,7 +137,17 @@ void CTaskBar::Paint(HDC dc) {
   HFONT bold = TahomaFont(13, true), plain = TahomaFont(12, false);
   const int closeLeft = kScreenWidth - kCloseButtonWidth;
   DrawLabel(dc, clock_, RECT{150, 0, closeLeft - 2, kTaskBarHeight}, plain, kTaskBarText, DT_RIGHT);
-  DrawLabel(dc, title_, RECT{6, 0, 148, kTaskBarHeight}, bold, kTaskBarText, DT_LEFT);
+  int titleLeft = 6;
+  // A program in full screen may hide the Start icon (aygshell's SHFullScreen).
+  if (!GetPropW(Handle(), aygshell::kStartIconHiddenProp)) {
+    const int top = (kTaskBarHeight - kStartIconSize) / 2, half = kStartIconSize / 2;
+    for (int i = 0; i < 4; ++i) {
+      const int x = kStartIconLeft + (i % 2) * half, y = top + (i / 2) * half;
+      FillColour(dc, RECT{x, y, x + half - 1, y + half - 1}, kStartPanes[i]);
+    }
+    titleLeft = kStartIconLeft + kStartIconSize + 4;
+  }
+  DrawLabel(dc, title_, RECT{titleLeft, 0, 148, kTaskBarHeight}, bold, kTaskBarText, DT_LEFT);
   if (programInFront_) {
     // A white ring with an X: the close button.
     HPEN pen = CreatePen(PS_SOLID, 2, kTaskBarText);

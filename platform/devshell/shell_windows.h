@@ -4,9 +4,9 @@
 // Classes in this file:
 //   CShellWindow    a window of the shell: class registration, creation, the
 //                   message procedure calling OnMessage
-//   CTaskBar        "HHTaskBar": the top bar with the foreground program's
-//                   title, the clock and the close button; receives the power
-//                   requests
+//   CTaskBar        "HHTaskBar": the top bar with the Start icon, the
+//                   foreground program's title, the clock and the close
+//                   button; receives the power requests
 //   CDesktop        "Desktop": the foreground window while the Today screen
 //                   is in front, and the owner of programs' starts
 //   CTodayScreen    "DesktopExplorerWindow": the Today screen with its date line

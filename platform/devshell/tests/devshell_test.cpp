@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "aygshell.h"
 #include "coredll.h"
 #include "device_input.h"
 #include "device_log.h"
@@ -220,22 +221,35 @@ TEST_F(ShellTest, TapOnTheTaskBarsTopRightCornerSendsTheProgramBehindTheTodayScr
   EXPECT_TRUE(IsWindowVisible(probe));
 }
 
-TEST_F(ShellTest, TaskBarHiddenByAProgramStaysHiddenUntilShownAgain) {
+TEST_F(ShellTest, FullScreenCallsHideAndShowTheTaskBarAndItsStartIcon) {
   HWND bar = StartShell();
   ASSERT_NE(nullptr, bar);
-  ShowWindow(bar, SW_HIDE);
-  // Once the task bar has followed a new foreground program, it has had its
+  // The Start icon's top left pane is red.
+  ASSERT_TRUE(WaitUntil([] { return PixelIs(6, 7, RGB(255, 0, 0)); }, 3000)) << std::hex << ScreenPixel(6, 7);
+  HWND own = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, own);
+
+  ASSERT_TRUE(SHFullScreen(own, SHFS_HIDESTARTICON));
+  EXPECT_TRUE(WaitUntil([] { return PixelIs(6, 7, kTaskBarBlue); }, 3000)) << std::hex << ScreenPixel(6, 7);
+  ASSERT_TRUE(SHFullScreen(own, SHFS_SHOWSTARTICON));
+  EXPECT_TRUE(WaitUntil([] { return PixelIs(6, 7, RGB(255, 0, 0)); }, 3000));
+
+  ASSERT_TRUE(SHFullScreen(own, SHFS_HIDETASKBAR));
+  EXPECT_FALSE(IsWindowVisible(bar));
+  // Once the task bar has followed a new foreground program it has had its
   // chance to come back; it must not have.
-  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\probe.exe", L"window"));
-  HWND probe = harness::WaitForWindow(L"TARVO_PROBE");
+  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\shellprobe.exe", L"window"));
+  HWND probe = harness::WaitForWindow(L"TARVO_SHELLPROBE");
   ASSERT_NE(nullptr, probe);
   SetForegroundWindow(probe);
-  EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == L"Probe"; }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == L"ShellProbe"; }, 3000));
   EXPECT_FALSE(IsWindowVisible(bar));
-  PostMessageW(probe, WM_CLOSE, 0, 0);
-  ShowWindow(bar, SW_SHOWNA);
+  EXPECT_TRUE(WaitUntil([] { return !PixelIs(120, 1, kTaskBarBlue); }, 3000));
+
+  ASSERT_TRUE(SHFullScreen(own, SHFS_SHOWTASKBAR));
   EXPECT_TRUE(IsWindowVisible(bar));
   EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 1, kTaskBarBlue); }, 3000));
+  DestroyWindow(own);
 }
 
 TEST_F(ShellTest, PowerKeyAndRequestsTurnTheScreenDarkAndATapOrKeyTurnsItOn) {
