@@ -5,14 +5,15 @@
 //
 // coredll.dll also answers, under their desktop names, the few desktop calls
 // whose handheld behaviour differs: SystemParametersInfoW (the OEM and
-// platform-type texts), sndPlaySoundW, waveOutGetVolume, waveOutSetVolume and
-// SHGetSpecialFolderPathW (the device's own folders). A program gets those
+// platform-type texts), sndPlaySoundW, waveOutGetVolume, waveOutSetVolume,
+// SHGetSpecialFolderPathW (the device's own folders), keybd_event (the
+// handheld's key flags) and ExtEscape (the display's power state). A program gets those
 // answers by linking coredll before the desktop libraries, which
 // target_link_libraries(... coredll) does.
 //
 // Names in this file:
 //   control codes, event, power, key-state and parameter constants
-//   SYSTEM_POWER_STATUS_EX, STORE_INFORMATION
+//   SYSTEM_POWER_STATUS_EX, STORE_INFORMATION, VIDEO_POWER_MANAGEMENT
 //   the calls, in export order
 //   coredll::kDeviceKey and its value names, the defaults, the device folders
 //   the device log lines of coredll (kLog...)
@@ -47,6 +48,20 @@ constexpr DWORD POWER_FORCE = 0x00001000;
 constexpr UINT SPI_GETPLATFORMTYPE = 257;
 constexpr UINT SPI_GETOEMINFO = 258;
 
+// keybd_event: the handheld's flag for a key event without the key click. The
+// desktop gives bit 4 another meaning, so coredll's keybd_event takes it out.
+constexpr DWORD KEYEVENTF_SILENT = 0x0004;
+
+// ExtEscape on the screen's device context: the display's power state.
+constexpr int SETPOWERMANAGEMENT = 6147;
+constexpr int GETPOWERMANAGEMENT = 6148;
+// Its power states: on, and three degrees of off that the emulated display
+// treats alike (dark).
+constexpr DWORD kVideoPowerOn = 1;
+constexpr DWORD kVideoPowerStandBy = 2;
+constexpr DWORD kVideoPowerSuspend = 3;
+constexpr DWORD kVideoPowerOff = 4;
+
 // PostKeybdMessage key-state flags.
 constexpr UINT KeyStatePrevDownFlag = 0x0040;
 constexpr UINT KeyStateDownFlag = 0x0080;
@@ -74,6 +89,13 @@ struct STORE_INFORMATION {
   DWORD dwStoreSize;
   DWORD dwFreeSize;
 };
+
+struct VIDEO_POWER_MANAGEMENT {
+  ULONG Length;
+  ULONG DPMSVersion;
+  ULONG PowerState;
+};
+static_assert(sizeof(VIDEO_POWER_MANAGEMENT) == 12, "VIDEO_POWER_MANAGEMENT is 12 bytes");
 
 // --- the calls ----------------------------------------------------------------
 
@@ -141,6 +163,7 @@ constexpr wchar_t kOemInfoValue[] = L"OEMInfo";                 // string
 constexpr wchar_t kPlatformTypeValue[] = L"PlatformType";       // string
 constexpr wchar_t kWaveVolumeValue[] = L"WaveVolume";           // DWORD, left low, right high
 constexpr wchar_t kCleanBootValue[] = L"CleanBoot";             // DWORD 1 after export 615
+constexpr wchar_t kDisplayPowerValue[] = L"DisplayPower";       // DWORD kVideoPower..., on when missing
 // Subkey of kDeviceKey: one value per registered program (its path), the
 // local start time as a 16-byte SYSTEMTIME. The device shell starts each one
 // at its time, with the command line kRunAtTimeCommandLine, also while the
@@ -179,5 +202,7 @@ constexpr wchar_t kLogSoundPlayed[] = L"sound: played %ls (%lu ms%ls%ls)";
 constexpr wchar_t kLogSoundNotPlayed[] = L"sound: not played: %ls";
 constexpr wchar_t kLogSoundStopped[] = L"sound: stopped";
 constexpr wchar_t kLogVolume[] = L"sound: volume 0x%08lX";
+// "on" or "off", the power state.
+constexpr wchar_t kLogDisplayPower[] = L"display: power %ls (state %lu)";
 
 }  // namespace coredll

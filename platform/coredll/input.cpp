@@ -45,3 +45,9 @@ extern "C" BOOL WINAPI PostKeybdMessage(HWND hwnd, UINT vkey, UINT keyState, UIN
       return FALSE;
   return TRUE;
 }
+
+// A key event as the handheld's keyboard driver takes it: KEYEVENTF_SILENT
+// only spares the key click, which the emulated device never makes.
+extern "C" void WINAPI CoreKeybdEvent(BYTE vkey, BYTE scan, DWORD flags, ULONG_PTR extra) {
+  keybd_event(vkey, scan, flags & ~KEYEVENTF_SILENT, extra);
+}

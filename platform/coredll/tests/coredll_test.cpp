@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "coredll.h"
@@ -404,6 +405,61 @@ TEST_F(CoreTest, KeysForTheForegroundFocusReachAnotherThreadsWindow) {
   EXPECT_EQ((std::vector<std::string>{"D13", "C13", "U13"}), g_keysSeen);
   CloseHandle(ready);
   CloseHandle(g_keyCount);
+}
+
+// The power key pressed without its click: the desktop's bit 4 means
+// something else, so the key must arrive as the plain key.
+std::vector<std::pair<DWORD, WPARAM>>* g_hookedKeys = nullptr;
+LRESULT CALLBACK KeyHookProc(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION && g_hookedKeys)
+    g_hookedKeys->push_back({reinterpret_cast<KBDLLHOOKSTRUCT*>(lp)->vkCode, wp});
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+TEST_F(CoreTest, SilentKeyEventsArriveAsThePlainKey) {
+  std::vector<std::pair<DWORD, WPARAM>> keys;
+  g_hookedKeys = &keys;
+  HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyHookProc, GetModuleHandleW(nullptr), 0);
+  ASSERT_NE(nullptr, hook);
+  keybd_event(devshell::kVkOff, 0, KEYEVENTF_SILENT, 0);
+  keybd_event(devshell::kVkOff, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
+  EXPECT_TRUE(harness::WaitUntil([&] { return keys.size() >= 2; }, 3000));
+  UnhookWindowsHookEx(hook);
+  g_hookedKeys = nullptr;
+  const std::vector<std::pair<DWORD, WPARAM>> expected = {
+      {devshell::kVkOff, WM_KEYDOWN}, {devshell::kVkOff, WM_KEYUP}};
+  EXPECT_EQ(expected, keys);
+}
+
+TEST_F(CoreTest, DisplayPowerStateIsReadAndSetThroughTheScreenEscapes) {
+  HDC screen = GetDC(nullptr);
+  VIDEO_POWER_MANAGEMENT record = {0xdead, 0xdead, 0xdead};
+  ASSERT_EQ(1, ExtEscape(screen, GETPOWERMANAGEMENT, 0, nullptr, sizeof(record),
+                         reinterpret_cast<char*>(&record)));
+  EXPECT_EQ(12u, record.Length);
+  EXPECT_EQ(0u, record.DPMSVersion);
+  EXPECT_EQ(kVideoPowerOn, record.PowerState);
+  const struct {
+    ULONG state;
+    int result;
+    ULONG after;
+  } kCases[] = {{kVideoPowerOff, 1, kVideoPowerOff}, {7, -1, kVideoPowerOff},
+                {kVideoPowerOn, 1, kVideoPowerOn}, {0, -1, kVideoPowerOn}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.state);
+    VIDEO_POWER_MANAGEMENT set = {12, 0, c.state};
+    EXPECT_EQ(c.result, ExtEscape(screen, SETPOWERMANAGEMENT, sizeof(set),
+                                  reinterpret_cast<const char*>(&set), 0, nullptr));
+    ASSERT_EQ(1, ExtEscape(screen, GETPOWERMANAGEMENT, 0, nullptr, sizeof(record),
+                           reinterpret_cast<char*>(&record)));
+    EXPECT_EQ(c.after, record.PowerState);
+  }
+  EXPECT_EQ(-1, ExtEscape(screen, GETPOWERMANAGEMENT, 0, nullptr, 8,
+                          reinterpret_cast<char*>(&record)));
+  ReleaseDC(nullptr, screen);
+  const std::string log = DeviceLogText();
+  EXPECT_NE(std::string::npos, log.find("display: power off (state 4)")) << log;
+  EXPECT_NE(std::string::npos, log.find("display: power on (state 1)")) << log;
 }
 
 }  // namespace
