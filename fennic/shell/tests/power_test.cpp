@@ -1,0 +1,52 @@
+// Power off and restart as Restart compiles them in, without Fennic.
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "device_test.h"
+#include "shell_ops.h"
+
+using harness::DeviceTest;
+
+namespace {
+
+std::string DeviceLogText() { return harness::ReadFileBytes(L"\\DeviceLog.txt"); }
+
+std::vector<std::pair<DWORD, WPARAM>>* g_keys = nullptr;
+
+LRESULT CALLBACK KeyHook(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION && g_keys)
+    g_keys->push_back({reinterpret_cast<KBDLLHOOKSTRUCT*>(lp)->vkCode, wp});
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+class PowerTest : public DeviceTest {};
+
+TEST_F(PowerTest, PowerOffPressesAndReleasesThePowerKey) {
+  std::vector<std::pair<DWORD, WPARAM>> keys;
+  g_keys = &keys;
+  HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyHook, GetModuleHandleW(nullptr), 0);
+  ASSERT_NE(nullptr, hook);
+  CSH::PowerOff();
+  EXPECT_TRUE(harness::WaitUntil([&] { return keys.size() >= 2; }, 3000));
+  UnhookWindowsHookEx(hook);
+  g_keys = nullptr;
+  const std::vector<std::pair<DWORD, WPARAM>> expected = {{223, WM_KEYDOWN}, {223, WM_KEYUP}};
+  EXPECT_EQ(expected, keys);
+}
+
+TEST_F(PowerTest, ResetRestartsWarmAndHardResetClean) {
+  CSH::Reset();
+  std::string log = DeviceLogText();
+  EXPECT_NE(std::string::npos, log.find("restart (warm)")) << log;
+  EXPECT_EQ(std::string::npos, log.find("restart (clean)")) << log;
+  CSH::HardReset();
+  log = DeviceLogText();
+  const size_t clean = log.find("the next restart is a clean one");
+  ASSERT_NE(std::string::npos, clean) << log;
+  EXPECT_NE(std::string::npos, log.find("restart (clean)", clean)) << log;
+}
+
+}  // namespace
