@@ -30,9 +30,6 @@ constexpr char kPromptForPasswdExport[] = "PromptForPasswd";
 constexpr WORD kKernelIoControlOrdinal = 557;
 constexpr WORD kCleanRebootOrdinal = 615;
 
-// The power key.
-constexpr BYTE kVkOff = 223;
-
 // Window classes of system programs that get special handling (the shell's
 // own, the Today screen and "Desktop", are the device shell's).
 constexpr wchar_t kExplorerClass[] = L"Explore";

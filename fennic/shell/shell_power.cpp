@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "coredll.h"
+#include "device_shell.h"
 #include "shell_ops.h"
 
 using namespace fennic_shell;
@@ -30,8 +31,8 @@ void Restart(bool clean) {
 }  // namespace
 
 void CSH::PowerOff() {
-  keybd_event(kVkOff, 0, KEYEVENTF_SILENT, 0);
-  keybd_event(kVkOff, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
+  keybd_event(devshell::kVkOff, 0, KEYEVENTF_SILENT, 0);
+  keybd_event(devshell::kVkOff, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
 }
 
 void CSH::Reset() { Restart(false); }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "device_shell.h"
 #include "device_test.h"
 #include "shell_ops.h"
 
@@ -33,20 +34,20 @@ TEST_F(PowerTest, PowerOffPressesAndReleasesThePowerKey) {
   EXPECT_TRUE(harness::WaitUntil([&] { return keys.size() >= 2; }, 3000));
   UnhookWindowsHookEx(hook);
   g_keys = nullptr;
-  const std::vector<std::pair<DWORD, WPARAM>> expected = {{223, WM_KEYDOWN}, {223, WM_KEYUP}};
+  const std::vector<std::pair<DWORD, WPARAM>> expected = {{devshell::kVkOff, WM_KEYDOWN}, {devshell::kVkOff, WM_KEYUP}};
   EXPECT_EQ(expected, keys);
 }
 
 TEST_F(PowerTest, ResetRestartsWarmAndHardResetClean) {
   CSH::Reset();
   std::string log = DeviceLogText();
-  EXPECT_NE(std::string::npos, log.find("restart (warm)")) << log;
-  EXPECT_EQ(std::string::npos, log.find("restart (clean)")) << log;
+  EXPECT_NE(std::string::npos, log.find("core: restart requested (warm)")) << log;
+  EXPECT_EQ(std::string::npos, log.find("core: restart requested (clean)")) << log;
   CSH::HardReset();
   log = DeviceLogText();
-  const size_t clean = log.find("the next restart is a clean one");
+  const size_t clean = log.find("core: the next restart is a clean one");
   ASSERT_NE(std::string::npos, clean) << log;
-  EXPECT_NE(std::string::npos, log.find("restart (clean)", clean)) << log;
+  EXPECT_NE(std::string::npos, log.find("core: restart requested (clean)", clean)) << log;
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ TEST_F(ShellOpsTest, ForeAppIsTheTopmostTitledApplicationWindow) {
 
 TEST_F(ShellOpsTest, ScreenOnSwitchesTheDisplayOnlyWhenItDiffers) {
   CSH::ScreenOn(1);
-  EXPECT_EQ(0u, Occurrences(DeviceLogText(), "display power")) << DeviceLogText();
+  EXPECT_EQ(0u, Occurrences(DeviceLogText(), "display: power")) << DeviceLogText();
   CSH::ScreenOn(0);
   CSH::ScreenOn(0);
   DWORD state = 0, size = sizeof(state);
@@ -310,9 +310,9 @@ TEST_F(ShellOpsTest, ScreenOnSwitchesTheDisplayOnlyWhenItDiffers) {
   EXPECT_EQ(kVideoPowerOff, state);
   CSH::ScreenOn(1);
   const std::string log = DeviceLogText();
-  EXPECT_EQ(1u, Occurrences(log, "display power off (state 4)")) << log;
-  EXPECT_EQ(1u, Occurrences(log, "display power on (state 1)")) << log;
-  EXPECT_LT(log.find("display power off"), log.find("display power on")) << log;
+  EXPECT_EQ(1u, Occurrences(log, "display: power off (state 4)")) << log;
+  EXPECT_EQ(1u, Occurrences(log, "display: power on (state 1)")) << log;
+  EXPECT_LT(log.find("display: power off"), log.find("display: power on")) << log;
 }
 
 TEST_F(ShellOpsTest, ExecuteStartsAProgramWithItsParameters) {
