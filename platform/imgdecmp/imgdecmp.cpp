@@ -1,7 +1,9 @@
 // imgdecmp.dll: the parameter record is checked, the picture decoded by the
 // portable core while it pulls the source through the caller's callback, and
-// the pixels written into a DIB section at the requested bit depth (16 bits as
-// 5-6-5, the device screen's layout), so that drawing it is a plain blit.
+// the pixels written into a DIB section at the requested bit depth. 16-bit
+// pictures take the layout of the display's own 16-bit bitmaps (5-5-5 under
+// Wine's X11 driver, 5-6-5 on most handhelds), so that drawing one is a plain
+// copy instead of a conversion of every pixel.
 #include "imgdecmp.h"
 
 #include "picture_decoder.h"
@@ -13,12 +15,56 @@ uint32_t PullThroughCaller(uint8_t* buffer, uint32_t size, void* context) {
   return info->pfnGetData(reinterpret_cast<LPSTR>(buffer), size, info->lParam);
 }
 
-// A top-down DIB section of the picture's size at bpp bits; its pixel memory in *bits.
-HBITMAP CreateSection(HDC dc, int width, int height, int bpp, void** bits) {
-  struct {
-    BITMAPINFOHEADER header;
-    DWORD masks[3];
-  } bmi = {};
+struct BitmapInfo16 {
+  BITMAPINFOHEADER header;
+  DWORD masks[3];
+};
+
+// Red, green and blue masks of the display's 16-bit bitmaps; 5-6-5 when the
+// display does not say.
+void DisplayMasks(DWORD masks[3]) {
+  masks[0] = 0xF800;
+  masks[1] = 0x07E0;
+  masks[2] = 0x001F;
+  HDC screen = GetDC(nullptr);
+  HBITMAP probe = CreateCompatibleBitmap(screen, 1, 1);
+  BitmapInfo16 bi = {};
+  bi.header.biSize = sizeof(bi.header);
+  // The first call fills the header, the second (asked for bit fields) the masks.
+  if (probe != nullptr && GetDIBits(screen, probe, 0, 1, nullptr, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS) &&
+      bi.header.biBitCount == 16) {
+    if (bi.header.biCompression == BI_RGB) {
+      masks[0] = 0x7C00;
+      masks[1] = 0x03E0;
+      masks[2] = 0x001F;
+    } else if (bi.header.biCompression == BI_BITFIELDS &&
+               GetDIBits(screen, probe, 0, 1, nullptr, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS) &&
+               bi.masks[0] && bi.masks[1] && bi.masks[2]) {
+      for (int i = 0; i < 3; ++i) masks[i] = bi.masks[i];
+    }
+  }
+  if (probe != nullptr) DeleteObject(probe);
+  ReleaseDC(nullptr, screen);
+}
+
+// Where a mask's field lies: its lowest bit and its width.
+void MaskField(DWORD mask, int* shift, int* bits) {
+  *shift = 0;
+  *bits = 0;
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++*shift;
+  }
+  while (mask & 1) {
+    mask >>= 1;
+    ++*bits;
+  }
+}
+
+// A top-down DIB section of the picture's size at bpp bits (16 bits with the
+// given masks); its pixel memory in *bits.
+HBITMAP CreateSection(HDC dc, int width, int height, int bpp, const DWORD masks[3], void** bits) {
+  BitmapInfo16 bmi = {};
   bmi.header.biSize = sizeof(bmi.header);
   bmi.header.biWidth = width;
   bmi.header.biHeight = -height;
@@ -27,16 +73,21 @@ HBITMAP CreateSection(HDC dc, int width, int height, int bpp, void** bits) {
   bmi.header.biCompression = BI_RGB;
   if (bpp == 16) {
     bmi.header.biCompression = BI_BITFIELDS;
-    bmi.masks[0] = 0xF800;
-    bmi.masks[1] = 0x07E0;
-    bmi.masks[2] = 0x001F;
+    for (int i = 0; i < 3; ++i) bmi.masks[i] = masks[i];
   }
   return CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&bmi), DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
 // Writes the picture's pixels into the section's memory; transparent pixels
 // take the override colour when one is given.
-void FillSection(const imgdecmp::CPicture& picture, int bpp, COLORREF transparent, uint8_t* bits) {
+void FillSection(const imgdecmp::CPicture& picture, int bpp, const DWORD masks[3], COLORREF transparent,
+                 uint8_t* bits) {
+  int shift[3], cut[3];
+  for (int i = 0; i < 3; ++i) {
+    int width = 0;
+    MaskField(masks[i], &shift[i], &width);
+    cut[i] = width < 8 ? 8 - width : 0;
+  }
   const uint32_t w = picture.GetWidth();
   const size_t stride = (static_cast<size_t>(w) * bpp + 31) / 32 * 4;
   const bool override = transparent != kNoTransparentOverride;
@@ -56,7 +107,10 @@ void FillSection(const imgdecmp::CPicture& picture, int bpp, COLORREF transparen
         row[x * 3 + 1] = g;
         row[x * 3 + 2] = r;
       } else {
-        reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+        const uint8_t channel[3] = {r, g, b};
+        uint32_t v = 0;
+        for (int i = 0; i < 3; ++i) v |= static_cast<uint32_t>(channel[i] >> cut[i]) << shift[i];
+        reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(v);
       }
     }
   }
@@ -77,14 +131,20 @@ extern "C" HRESULT WINAPI DecompressImageIndirect(DECOMPRESSIMAGEINFO* info) {
   imgdecmp::CPicture picture;
   if (!decoder.Decode(&picture)) return E_FAIL;
 
+  // The display's layout is asked for once per process.
+  static const struct Masks {
+    DWORD value[3];
+    Masks() { DisplayMasks(value); }
+  } kDisplayMasks;
+  const DWORD* masks = kDisplayMasks.value;
   void* bits = nullptr;
   HBITMAP bitmap = CreateSection(info->hdc, static_cast<int>(picture.GetWidth()),
-                                 static_cast<int>(picture.GetHeight()), bpp, &bits);
+                                 static_cast<int>(picture.GetHeight()), bpp, masks, &bits);
   if (bitmap == nullptr || bits == nullptr) {
     if (bitmap != nullptr) DeleteObject(bitmap);
     return E_OUTOFMEMORY;
   }
-  FillSection(picture, bpp, info->crTransparentOverride, static_cast<uint8_t*>(bits));
+  FillSection(picture, bpp, masks, info->crTransparentOverride, static_cast<uint8_t*>(bits));
   GdiFlush();
   *info->phBM = bitmap;
   if (info->pfnImageProgress != nullptr) info->pfnImageProgress(nullptr, TRUE, info->lParam);

@@ -8,6 +8,7 @@
 #include "canvas.h"
 #include "dc.h"
 #include "gdi.h"
+#include "wnd.h"
 
 namespace {
 
@@ -242,6 +243,14 @@ TEST_F(GdiTest, ScopedContextsEndThePaintAndFreeTheirDCs) {
   {
     CClientDC client(hwnd);
     EXPECT_EQ(hwnd, WindowFromDC(client.GetSafeHdc()));
+  }
+  {
+    CWnd wnd(hwnd);
+    {
+      CClientDC client(&wnd);
+      EXPECT_EQ(hwnd, WindowFromDC(client.GetSafeHdc()));
+    }
+    wnd.Detach();  // the window stays the test's
   }
   DestroyWindow(hwnd);
   UnregisterClassW(L"GDI_TEST_PAINT", wc.hInstance);

@@ -163,9 +163,11 @@ TEST_F(ImgDecmpTest, BitmapHasTheRequestedDepthAndPixelLayout) {
     DIBSECTION ds = {};
     ASSERT_EQ(static_cast<int>(sizeof(ds)), GetObjectW(bitmap, sizeof(ds), &ds));
     EXPECT_EQ(bpp, ds.dsBm.bmBitsPixel);
+    // 16 bits take the layout of the display's own bitmaps: 5-6-5 or, under Wine, 5-5-5.
+    const bool layout565 = ds.dsBitfields[1] == 0x07E0;
     if (bpp == 16) {
-      EXPECT_EQ(0xF800u, ds.dsBitfields[0]);
-      EXPECT_EQ(0x07E0u, ds.dsBitfields[1]);
+      EXPECT_EQ(layout565 ? 0xF800u : 0x7C00u, ds.dsBitfields[0]);
+      EXPECT_EQ(layout565 ? 0x07E0u : 0x03E0u, ds.dsBitfields[1]);
       EXPECT_EQ(0x001Fu, ds.dsBitfields[2]);
     }
     // Rows are stored top-down; check the first and the last pixel in memory.
@@ -178,7 +180,9 @@ TEST_F(ImgDecmpTest, BitmapHasTheRequestedDepthAndPixelLayout) {
       const BYTE r = (e >> 16) & 0xFF, g = (e >> 8) & 0xFF, b = e & 0xFF;
       const BYTE* at = bits + static_cast<size_t>(ds.dsBm.bmWidthBytes) * p.y + p.x * bpp / 8;
       if (bpp == 16) {
-        EXPECT_EQ(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3), *reinterpret_cast<const WORD*>(at)) << p.x;
+        const WORD packed = layout565 ? ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)
+                                      : ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+        EXPECT_EQ(packed, *reinterpret_cast<const WORD*>(at)) << p.x;
       } else {
         EXPECT_EQ(b, at[0]);
         EXPECT_EQ(g, at[1]);
