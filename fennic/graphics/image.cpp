@@ -50,39 +50,15 @@ COLORREF StoredColor(HDC src, COLORREF color) {
   return stored;
 }
 
-// TransparentImage. The desktop's TransparentBlt leaves nothing out of a
-// 16-bit source under Wine, so the source block is first copied into a
-// 32-bit DIB and the colour matched as the source stores it.
-BOOL TransparentCopy(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
-                     COLORREF transparent) {
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = sw;
-  bi.bmiHeader.biHeight = -sh;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC block = CreateCompatibleDC(src);
-  HBITMAP dib = CreateDIBSection(block, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  BOOL ok = 0;
-  if (dib != nullptr) {
-    HGDIOBJ old = SelectObject(block, dib);
-    BitBlt(block, 0, 0, sw, sh, src, sx, sy, SRCCOPY);
-    ok = TransparentBlt(dst, x, y, w, h, block, 0, 0, sw, sh, StoredColor(src, transparent));
-    SelectObject(block, old);
-    DeleteObject(dib);
-  }
-  DeleteDC(block);
-  return ok;
-}
-
 // Copies a block, scaled from the source size to the destination size: colour
 // -1 opaque, otherwise with pixels of that colour left out. An empty block
 // draws nothing.
 BOOL CopyBlock(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, COLORREF transparent) {
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return 0;
   if (transparent == kNoTransparency) return StretchBlt(dst, x, y, w, h, src, sx, sy, sw, sh, SRCCOPY);
-  return TransparentCopy(dst, x, y, w, h, src, sx, sy, sw, sh, transparent);
+  // TransparentImage. Under Wine the desktop's TransparentBlt compares the
+  // colour unrounded, so a 16-bit source would never match it.
+  return TransparentBlt(dst, x, y, w, h, src, sx, sy, sw, sh, StoredColor(src, transparent));
 }
 
 // An inclusive source rectangle onto an inclusive destination rectangle.

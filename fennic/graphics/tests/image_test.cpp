@@ -176,6 +176,42 @@ TEST_F(ImageTest, TransparentColourIsLeftOut) {
   EXPECT_EQ(32, canvas.Count(RGB(255, 0, 0)));
 }
 
+// Why transparent drawing first rounds its colour to what the source stores:
+// under Wine the desktop's TransparentBlt compares the colour unrounded, so
+// nothing of a 16-bit source matches 0x808000 (stored as 0x848200). This fails
+// once Wine rounds as Windows does; then the rounding can go.
+TEST_F(ImageTest, WineDifferenceTransparentBltDoesNotRoundItsColour) {
+  struct {
+    BITMAPINFOHEADER h;
+    DWORD masks[3];
+  } bi = {};
+  bi.h.biSize = sizeof(bi.h);
+  bi.h.biWidth = 4;
+  bi.h.biHeight = -4;
+  bi.h.biPlanes = 1;
+  bi.h.biBitCount = 16;
+  bi.h.biCompression = BI_BITFIELDS;
+  bi.masks[0] = 0xF800;
+  bi.masks[1] = 0x07E0;
+  bi.masks[2] = 0x001F;
+  WORD* bits = nullptr;
+  HDC source = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(source, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS,
+                                 reinterpret_cast<void**>(&bits), nullptr, 0);
+  HGDIOBJ old = SelectObject(source, dib);
+  for (int i = 0; i < 16; ++i) bits[i] = 0x0410;  // the icon strips' teal as 5-6-5 stores it
+  Canvas canvas(4, 4, kBackground);
+  EXPECT_TRUE(TransparentBlt(canvas.dc(), 0, 0, 4, 4, source, 0, 0, 4, 4, kIconStripTransparent));
+  EXPECT_NE(kBackground, canvas.Pixel(0, 0)) << "Wine now rounds the transparent colour";
+  // Given as the source stores it, the colour is left out.
+  canvas.Fill(kBackground);
+  EXPECT_TRUE(TransparentBlt(canvas.dc(), 0, 0, 4, 4, source, 0, 0, 4, 4, GetPixel(source, 0, 0)));
+  EXPECT_EQ(kBackground, canvas.Pixel(0, 0));
+  SelectObject(source, old);
+  DeleteObject(dib);
+  DeleteDC(source);
+}
+
 // Every pixel of the canvas after tiling: the tile's pixel within the
 // destination, the background outside it.
 void ExpectTiled(const Canvas& canvas, int size, int right, int bottom) {
