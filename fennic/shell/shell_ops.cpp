@@ -15,6 +15,7 @@
 #include "device_shell.h"
 #include "registry.h"
 #include "toolhelp.h"
+#include "wnd.h"
 
 using namespace fennic_shell;
 
@@ -200,7 +201,7 @@ BOOL CSH::KillProcess(DWORD processId) {
 BOOL CSH::KillApp(const wchar_t* name) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) {
-    MessageBoxW(nullptr, kKillAppError, L"TRACE", MB_OK);
+    CWnd::TRACE(L"%ls", kKillAppError);
     return 0;
   }
   PROCESSENTRY32 entry = {};
