@@ -7,10 +7,14 @@ namespace devshell {
 
 CPowerSwitch* CPowerSwitch::active_ = nullptr;
 
-CPowerSwitch::~CPowerSwitch() {
+CPowerSwitch::~CPowerSwitch() { Stop(); }
+
+void CPowerSwitch::Stop() {
   if (keyboard_) UnhookWindowsHookEx(keyboard_);
   if (mouse_) UnhookWindowsHookEx(mouse_);
+  keyboard_ = mouse_ = nullptr;
   if (active_ == this) active_ = nullptr;
+  dark_.Destroy();
 }
 
 int CPowerSwitch::Start(HWND target, UINT message) {

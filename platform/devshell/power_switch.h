@@ -23,6 +23,8 @@ class CPowerSwitch {
   // Creates the dark screen and installs the hooks, which post power requests
   // (message, wParam kPowerOff / kPowerOn) to target; 1 on success.
   int Start(HWND target, UINT message);
+  // Removes the hooks and the dark screen (also done by the destructor).
+  void Stop();
   // Turns the device off (screen dark, logged); nothing when it is off.
   void TurnOff();
   // Turns the device on (logged); nothing when it is on.

@@ -30,7 +30,9 @@ bool CDeviceShell::IsTodayWindow(HWND window) const {
 
 void CDeviceShell::OnTick() {
   HWND front = GetForegroundWindow();
-  if (front) {
+  // A program's hidden window in front (one opening its tray menu) leaves the
+  // screen as it was.
+  if (front && IsWindowVisible(front)) {
     const bool inFront = IsTodayWindow(front);
     if (inFront && !todayInFront_)
       BringTodayToFront();
@@ -96,6 +98,7 @@ void CDeviceShell::OnPowerRequest(WPARAM request) {
 
 void CDeviceShell::DestroyWindows() {
   KillTimer(taskBar_.Handle(), 1);
+  power_.Stop();
   trayWindow_.Destroy();
   taskBar_.Destroy();
   menuBar_.Destroy();
