@@ -207,6 +207,26 @@ TEST_F(GdiTest, FillAndBlitsPassNullBrushesAndSourcesAsNullHandles) {
   dc.Detach();
 }
 
+TEST_F(GdiTest, IconsAreDrawnAtTheirNaturalSize) {
+  Canvas canvas(60, 60, RGB(1, 2, 3));
+  CDC dc;
+  dc.Attach(canvas.dc());
+  CIcon icon(nullptr, 32512);  // the platform's application icon
+  ASSERT_NE(nullptr, static_cast<HICON>(icon));
+  const int natural = GetSystemMetrics(SM_CXICON);
+  EXPECT_NE(0, dc.DrawIcons(10, 10, icon));
+  int changed = 0;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      if (canvas.Pixel(x, y) == RGB(1, 2, 3)) continue;
+      ++changed;
+      ASSERT_TRUE(x >= 10 && x < 10 + natural && y >= 10 && y < 10 + natural) << x << "," << y;
+    }
+  }
+  EXPECT_GT(changed, 0);
+  dc.Detach();
+}
+
 // A window whose paint handler constructs a CPaintDC and fills its client area.
 LRESULT CALLBACK PaintingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) {

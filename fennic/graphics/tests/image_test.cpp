@@ -67,6 +67,64 @@ TEST_F(ImageTest, LoadsPicturesOfEachFormatMadeByAnotherTool) {
   }
 }
 
+// A window that paints one image at its top left through CPaintDC.
+CImage* g_paintedImage = nullptr;
+LRESULT CALLBACK ImageWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    CPaintDC dc(hwnd);
+    g_paintedImage->Draw(dc.GetSafeHdc(), 0, 0, kNoTransparency);
+    g_paintedImage->Draw(dc.GetSafeHdc(), CPoint(30, 0), kIconStripTransparent);
+    return 0;
+  }
+  if (msg == WM_ERASEBKGND) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(reinterpret_cast<HDC>(wp), &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return 1;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+TEST_F(ImageTest, PaintedImageShowsOnTheScreen) {
+  const std::wstring path = TempPicture(L"screen.bmp");
+  ASSERT_TRUE(WriteBmp(path, 20, 20, [](int x, int y) {
+    return y < 5 ? kIconStripTransparent : x < 10 ? RGB(255, 0, 0) : RGB(0, 0, 255);
+  }));
+  HDC screen = GetDC(nullptr);
+  CImage image(screen, path.c_str());
+  ReleaseDC(nullptr, screen);
+  ASSERT_TRUE(image.IsLoaded());
+  g_paintedImage = &image;
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = ImageWindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"IMAGE_TEST_WINDOW";
+  RegisterClassW(&wc);
+  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, L"IMAGE_TEST_WINDOW", L"", WS_POPUP | WS_VISIBLE, 40, 100, 100, 60,
+                              nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(nullptr, hwnd);
+  UpdateWindow(hwnd);
+  const struct {
+    int x, y;
+    COLORREF color;
+  } kPoints[] = {
+      {40 + 2, 100 + 2, kIconStripTransparent},  // opaque copy: the teal rows drawn
+      {40 + 2, 100 + 10, RGB(255, 0, 0)},
+      {40 + 15, 100 + 19, RGB(0, 0, 255)},
+      {40 + 20, 100 + 10, RGB(255, 255, 255)},  // beside the image
+      {40 + 32, 100 + 2, RGB(255, 255, 255)},   // transparent copy: the teal rows left out
+      {40 + 32, 100 + 10, RGB(255, 0, 0)},
+  };
+  for (const auto& p : kPoints) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+    EXPECT_TRUE(harness::WaitUntil([&] { return Near(p.color, harness::ScreenPixel(p.x, p.y)); }, 3000))
+        << std::hex << harness::ScreenPixel(p.x, p.y);
+  }
+  DestroyWindow(hwnd);
+  UnregisterClassW(L"IMAGE_TEST_WINDOW", wc.hInstance);
+  g_paintedImage = nullptr;
+}
+
 TEST_F(ImageTest, MissingAndUndecodableFilesAndResources) {
   Canvas canvas(4, 4, kBackground);
   CImage image;
