@@ -115,7 +115,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       // The connection and its refresh event; the clipboard is opened for this window.
       if (!app.connection.Create(window, app.width, app.height, app.depth, app.hello, &app.marker))
         return -1;
-      CRemoteSettings::ReadAutoConnect();  // acted on at the first tick
+      // "AutoConnect" is read, and acted on, at every tick.
       SetTimer(window, kTrayTimerId, kTrayTimerPeriod, nullptr);
       return 0;
     case WM_DESTROY:

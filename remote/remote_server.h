@@ -117,7 +117,7 @@ class CRemoteConnection {
   void Disconnect();
   // Up and not closing.
   bool IsConnected() const { return connected_ != 0 && ending_ == 0; }
-  // True while an attempt or a connection exists.
+  // True while an attempt or a connection exists; releases one that ended.
   bool IsRunning();
 
  private:

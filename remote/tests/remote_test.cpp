@@ -304,7 +304,7 @@ TEST_F(RemoteTest, AutoConnectConnectsOnItsOwnAndAgainAfterTheViewerLeft) {
   ExitRemote();
 }
 
-TEST_F(RemoteTest, TrayMenuOpensAtItsPlaceWithItsEntries) {
+TEST_F(RemoteTest, TrayMenuOpensAtItsPlaceWithItsEntriesAndTheyAct) {
   const struct {
     bool connected;
     const wchar_t* first;
@@ -337,6 +337,13 @@ TEST_F(RemoteTest, TrayMenuOpensAtItsPlaceWithItsEntries) {
   }
 
   StartRemote();
+  // "Settings..." starts the options program from Remote's folder.
+  PostMessageW(window_, WM_COMMAND, remote::kSettingsCommand, 0);
+  HWND options = harness::WaitForWindow(L"ICONOPTION");
+  ASSERT_NE(nullptr, options);
+  PostMessageW(options, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(harness::WaitUntil([] { return !FindWindowW(L"ICONOPTION", nullptr); }, 5000));
+
   PostMessageW(window_, remote::kTrayCallbackMessage, remote::kTrayIconId, WM_LBUTTONDOWN);
   HWND popup = nullptr;
   ASSERT_TRUE(harness::WaitUntil([&] {
