@@ -23,6 +23,7 @@ const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kTaskBarBlue = RGB(0, 32, 128);
 const COLORREF kProbeGreen = RGB(0, 255, 0);
+const COLORREF kProbeBlue = RGB(0, 0, 255);
 const COLORREF kMenuBarGrey = RGB(208, 208, 208);
 
 // The screen keeps 5-6-5 pixels; colours compare at that depth.
@@ -386,10 +387,28 @@ TEST_F(ShellTest, TrayIconAppearsOnTheMenuBarAndATapReachesItsCallback) {
   EXPECT_EQ(13u, RegDword(L"Id"));
   EXPECT_EQ(1u, RegDword(L"Msg513"));
   EXPECT_EQ(2u, RegDword(L"Msg514"));
+  // The probe answers the release by changing its icon.
+  EXPECT_TRUE(WaitUntil([] { return PixelIs(228, 307, kProbeBlue); }, 3000))
+      << std::hex << ScreenPixel(228, 307);
+}
 
-  PostMessageW(harness::WaitForWindow(L"TARVO_SHELLPROBE"), WM_CLOSE, 0, 0);
-  EXPECT_EQ(0u, WaitForExit(probe));
-  EXPECT_TRUE(WaitUntil([] { return PixelIs(228, 307, kMenuBarGrey); }, 3000));
+TEST_F(ShellTest, TrayIconGoesWhenItsProgramRemovesItOrEnds) {
+  ASSERT_NE(nullptr, StartShell());
+  const char* kWays[] = {"removed", "ended"};
+  for (const char* way : kWays) {
+    SCOPED_TRACE(way);
+    HANDLE probe = StartProgram(L"\\Windows\\shellprobe.exe", L"tray");
+    ASSERT_NE(nullptr, probe);
+    ASSERT_TRUE(WaitUntil([] { return PixelIs(228, 307, kProbeGreen); }, 5000));
+    if (way == kWays[0]) {
+      PostMessageW(harness::WaitForWindow(L"TARVO_SHELLPROBE"), WM_CLOSE, 0, 0);
+      EXPECT_EQ(0u, WaitForExit(probe));
+    } else {
+      TerminateProcess(probe, 1);
+      EXPECT_EQ(1u, WaitForExit(probe));
+    }
+    EXPECT_TRUE(WaitUntil([] { return PixelIs(228, 307, kMenuBarGrey); }, 3000));
+  }
 }
 
 TEST_F(ShellTest, RestartEndsSuiteProgramsAndBootsTheShellAgain) {

@@ -6,7 +6,8 @@
 //   shellprobe tray    puts a green icon (id 13, callback WM_APP + 7) into the
 //                      tray from a hidden window; each callback writes HKLM
 //                      "SOFTWARE\KOVI\ShellProbe" "Id" = wParam and "Msg<lParam>"
-//                      = its number in order (1, 2, ...); WM_CLOSE removes the icon
+//                      = its number in order (1, 2, ...); the release turns the
+//                      icon blue; WM_CLOSE removes the icon
 #include <windows.h>
 #include <shellapi.h>
 
@@ -75,6 +76,13 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         RegSetValueExW(key, L"Id", 0, REG_DWORD, reinterpret_cast<BYTE*>(&id), sizeof(id));
         RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), sizeof(number));
         RegCloseKey(key);
+      }
+      if (lp == WM_LBUTTONUP) {
+        NOTIFYICONDATAW nid = IconRecord(hwnd);
+        nid.uFlags = NIF_ICON;
+        nid.hIcon = SolidIcon(RGB(0, 0, 255));
+        Shell_NotifyIconW(NIM_MODIFY, &nid);
+        DestroyIcon(nid.hIcon);
       }
       return 0;
     }
