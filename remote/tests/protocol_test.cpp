@@ -74,6 +74,13 @@ TEST_F(ProtocolTest, HelloBlockReachesTheViewerByNameAndByAddress) {
   }
 }
 
+// Test runs share this machine: while one viewer holds the port, no other
+// can listen on it, so that a device never reaches another run's viewer.
+TEST_F(ProtocolTest, PortIsHeldByOneViewerAtATime) {
+  viewer::CTestViewer second;
+  EXPECT_EQ(0, second.Listen(remote::kRemotePort, 0));
+}
+
 TEST_F(ProtocolTest, FramesAndClipboardTextArriveWhole) {
   const SOCKET s = Connect(L"127.0.0.1");
   ASSERT_NE(INVALID_SOCKET, s);

@@ -164,7 +164,12 @@ TEST_F(RemoteTest, WithoutSettingsConnectsToTheDesktopAndSendsHelloAndTheScreen)
   const std::vector<uint16_t> screen = ScreenPixels();
   EXPECT_EQ(screen, viewer_.Pixels());
   EXPECT_EQ(0, viewer_.BadFrames());
-  if (testing::Test::HasFailure()) viewer_.SavePng("Z:/tmp/remote-first-frame.png");
+  if (testing::Test::HasFailure()) {
+    // What the viewer saw, beside the device screenshot of the failure.
+    char results[MAX_PATH] = {};
+    GetEnvironmentVariableA("TARVO_RESULTS_DIR", results, MAX_PATH);
+    if (results[0]) viewer_.SavePng(std::string(results) + "/remote_test-first-frame.png");
+  }
   ExitRemote();
 }
 
