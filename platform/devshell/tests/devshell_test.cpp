@@ -255,7 +255,7 @@ TEST_F(ShellTest, FullScreenCallsHideAndShowTheTaskBarAndItsStartIcon) {
 
 TEST_F(ShellTest, PowerKeyAndRequestsTurnTheScreenDarkAndATapOrKeyTurnsItOn) {
   ASSERT_NE(nullptr, StartShell());
-  enum How { kKeyOff, kTap, kOtherKey, kOnRequest, kOffRequest };
+  enum How { kKeyOff, kTap, kOtherKey, kOnRequest, kOffRequest, kCoreOff, kCoreOn };
   const struct {
     const char* what;
     How off, on;
@@ -264,7 +264,12 @@ TEST_F(ShellTest, PowerKeyAndRequestsTurnTheScreenDarkAndATapOrKeyTurnsItOn) {
       {"power key, then another key", kKeyOff, kOtherKey},
       {"power key twice", kKeyOff, kKeyOff},
       {"off request, then on request", kOffRequest, kOnRequest},
+      {"core call suspend, then core call on", kCoreOff, kCoreOn},
   };
+  // Looked up by name, as programs do.
+  auto setPower = reinterpret_cast<SetSystemPowerStateFn>(
+      GetProcAddress(GetModuleHandleW(L"coredll.dll"), "SetSystemPowerState"));
+  ASSERT_NE(nullptr, setPower);
   int cycles = 0;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -275,6 +280,8 @@ TEST_F(ShellTest, PowerKeyAndRequestsTurnTheScreenDarkAndATapOrKeyTurnsItOn) {
         case kOtherKey: device_input::DeviceKey(VK_SPACE); break;
         case kOnRequest: Request(kPowerOn); break;
         case kOffRequest: Request(kPowerOff); break;
+        case kCoreOff: setPower(nullptr, POWER_STATE_SUSPEND, 0); break;
+        case kCoreOn: setPower(nullptr, POWER_STATE_ON, 0); break;
       }
       if (step == 0) {
         EXPECT_TRUE(WaitUntil(ScreenIsDark, 3000)) << std::hex << ScreenPixel(120, 160);
@@ -422,7 +429,8 @@ TEST_F(ShellTest, RestartEndsSuiteProgramsAndBootsTheShellAgain) {
   HANDLE started = CreateEventW(nullptr, TRUE, FALSE, L"TarvoShellProbeStarted");
   ResetEvent(started);
 
-  Request(kRestart);
+  // As programs restart the device: the core's reboot request.
+  ASSERT_TRUE(KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr));
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(program, 10000));
   HWND newBar = nullptr;
   EXPECT_TRUE(WaitUntil([&] {
