@@ -1,0 +1,120 @@
+// The ring tone feature end to end on the device: contacts loaded from a
+// vCard file, assignments saved by the lists, the converter run as ToneDesk
+// runs it, Toneward started; calls from the radio ring with the assigned tone.
+#include <windows.h>
+
+#include <string>
+
+#include "device_log.h"
+#include "device_test.h"
+#include "radio_exchange.h"
+#include "ril.h"
+#include "ring_io.h"
+#include "ring_lists.h"
+#include "toneward.h"
+
+namespace {
+
+using namespace ringfiles;
+
+constexpr wchar_t kFolder[] = L"\\Windows\\";
+constexpr DWORD kSwitchWaitMs = 8000;
+constexpr char kCards[] =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Able\r\nUID:4101\r\nCATEGORIES:Business\r\n"
+    "TEL;TYPE=CELL:+44 (0)7700900123\r\nTEL;TYPE=WORK:5550100\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob Baker\r\nUID:4102\r\nCATEGORIES:Personal\r\n"
+    "TEL;TYPE=HOME:5550200\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cid Cole\r\nUID:4103\r\nTEL:5550300\r\nEND:VCARD\r\n";
+
+std::wstring Sound() {
+  wchar_t value[MAX_PATH];
+  DWORD size = sizeof(value);
+  if (RegGetValueW(HKEY_CURRENT_USER, ril::kRingToneKey + 1, ril::kRingToneValue, RRF_RT_REG_SZ, nullptr, value,
+                   &size) != ERROR_SUCCESS)
+    return L"<missing>";
+  return value;
+}
+
+class CalloraTest : public harness::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ril::CRadioExchange::SetRadioOn(true);
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_CURRENT_USER, ril::kRingToneKey + 1, ril::kRingToneValue, REG_SZ,
+                                             L"Classic.wav", sizeof(L"Classic.wav")));
+    ASSERT_TRUE(WriteRingFile(L"\\Temp\\cards.vcf", kCards));
+    ASSERT_EQ(0u, WaitForExit(StartProgram(L"\\Windows\\pimload.exe", L"\\Temp\\cards.vcf")));
+    tones_.Add(L"Chime");
+    tones_.Add(L"Bells");
+    categories_.Add(L"Business");
+    categories_.Add(L"Personal");
+    contacts_.Add(L"Ann Able", 4101)->ringTone = tones_.FindRingToneIndex(L"Chime");
+    contacts_.Add(L"Bob Baker", 4102);
+    contacts_.Add(L"Cid Cole", 4103);
+    categories_.SetRingTone(categories_.Find(L"Personal"), tones_.FindRingToneIndex(L"Bells"));
+    phones_.Add(L"5550300", tones_.FindRingToneIndex(L"Chime"));
+  }
+  void TearDown() override {
+    EndPrograms();
+    for (const wchar_t* f : {kPhoneFile, kContactFile, kCategoryFile, kRingSetFile})
+      DeleteFileW((std::wstring(kFolder) + f).c_str());
+    DeleteFileW(L"\\pim.vcf");
+    DeviceTest::TearDown();
+  }
+  // What ToneDesk does when its window closes: save, convert, wait.
+  void SaveAndConvert() {
+    ASSERT_TRUE(categories_.SaveAssignments(kFolder));
+    ASSERT_TRUE(contacts_.SaveAssignments(kFolder));
+    ASSERT_TRUE(phones_.SaveAssignments(kFolder));
+    ASSERT_TRUE(RunConverter(kFolder)) << "no RingConvDone from the converter";
+  }
+  // Places a call and returns the sound the phone rang with, from the device log.
+  std::string Ring(const wchar_t* number) {
+    DeleteFileW(platform::DeviceLogPath());
+    EXPECT_EQ(0u, WaitForExit(StartProgram(L"\\Windows\\radio.exe", (std::wstring(L"call ") + number).c_str())));
+    const std::string log = harness::ReadFileBytes(platform::DeviceLogPath());
+    const size_t at = log.find("phone rings with ");
+    return at == std::string::npos ? log : log.substr(at + 17, log.find_first_of("\r\n", at) - at - 17);
+  }
+
+  CRingToneList tones_;
+  CCategoryList categories_{&tones_};
+  CContactList contacts_{&categories_, &tones_};
+  CPhoneList phones_{&tones_};
+  ril::CRadioExchange exchange_;
+};
+
+TEST_F(CalloraTest, AssignedCallersRingWithTheirTonesAndTheSettingComesBack) {
+  SaveAndConvert();
+  EXPECT_EQ("4\r\n5550300\tChime.wav\r\n700900123\tChime.wav\r\n5550100\tChime.wav\r\n5550200\tBells.wav\r\n",
+            harness::ReadFileBytes(L"\\Windows\\Ring.Set"));
+
+  StartProgram(L"\\Windows\\Toneward.exe");
+  HWND service = harness::WaitForWindow(toneward::kTonewardClass);
+  ASSERT_NE(nullptr, service);
+  ASSERT_TRUE(harness::WaitUntil([&] { return exchange_.Clients() == 1; }, 5000));
+
+  const struct {
+    const wchar_t* number;
+    const char* rings;
+  } kCalls[] = {
+      {L"+447700900123", "Chime.wav"},  // Ann's own ring tone, through her mobile number
+      {L"5550200", "Bells.wav"},        // Bob, through his category
+      {L"5550300", "Chime.wav"},        // Cid's number's own assignment
+      {L"5559999", "Classic.wav"},      // nobody: the setting as it was
+  };
+  for (const auto& c : kCalls) {
+    SCOPED_TRACE(c.rings);
+    EXPECT_EQ(c.rings, Ring(c.number));
+    EXPECT_TRUE(harness::WaitUntil([] { return Sound() == L"Classic.wav"; }, kSwitchWaitMs)) << Sound();
+  }
+
+  // Reload Contacts runs the converter again and takes up the changed assignments.
+  categories_.SetRingTone(categories_.Find(L"Personal"), tones_.FindRingToneIndex(L"Chime"));
+  ASSERT_TRUE(categories_.SaveAssignments(kFolder));
+  SendMessageW(service, WM_COMMAND, toneward::kCmdReloadContacts, 0);
+  EXPECT_EQ("Chime.wav", Ring(L"5550200"));
+  EXPECT_TRUE(harness::WaitUntil([] { return Sound() == L"Classic.wav"; }, kSwitchWaitMs)) << Sound();
+}
+
+}  // namespace
