@@ -141,13 +141,18 @@ TEST_F(TonewardTest, RadioStateChangeStopsWatchingUntilTheNextTick) {
 }
 
 TEST_F(TonewardTest, ExitWritesTheSavedRingToneBack) {
-  HANDLE p = StartToneward();
-  ASSERT_FALSE(HasFailure());
-  SetSound(L"Changed.wav");
-  PostMessageW(hwnd_, WM_COMMAND, toneward::kCmdExit, 0);
-  EXPECT_EQ(0u, WaitForExit(p));
-  EXPECT_EQ(L"Classic.wav", Sound());
-  EXPECT_EQ(nullptr, FindWindowW(toneward::kTonewardClass, nullptr));
+  // The menu's Exit, and command 1 of the Ctrl+Q accelerator.
+  for (UINT command : {toneward::kCmdExit, 1u}) {
+    SCOPED_TRACE(command);
+    SetSound(L"Classic.wav");
+    HANDLE p = StartToneward();
+    ASSERT_FALSE(HasFailure());
+    SetSound(L"Changed.wav");
+    PostMessageW(hwnd_, WM_COMMAND, command, 0);
+    EXPECT_EQ(0u, WaitForExit(p));
+    EXPECT_EQ(L"Classic.wav", Sound());
+    EXPECT_EQ(nullptr, FindWindowW(toneward::kTonewardClass, nullptr));
+  }
 }
 
 }  // namespace
