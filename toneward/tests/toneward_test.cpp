@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "device_input.h"
 #include "device_log.h"
+#include "device_shell.h"
 #include "device_test.h"
 #include "radio_exchange.h"
 #include "ril.h"
@@ -153,6 +155,38 @@ TEST_F(TonewardTest, ExitWritesTheSavedRingToneBack) {
     EXPECT_EQ(L"Classic.wav", Sound());
     EXPECT_EQ(nullptr, FindWindowW(toneward::kTonewardClass, nullptr));
   }
+}
+
+// With the device shell running: the icon in the tray, its menu on a tap.
+class TonewardTrayTest : public TonewardTest {
+ protected:
+  static bool IsMenuBarGrey(int x, int y) {
+    const COLORREF c = harness::ScreenPixel(x, y);
+    return (GetRValue(c) >> 3) == (208 >> 3) && (GetGValue(c) >> 2) == (208 >> 2) && (GetBValue(c) >> 3) == (208 >> 3);
+  }
+};
+
+TEST_F(TonewardTrayTest, OneIconWhoseMenuStopsTheWatcher) {
+  ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
+  ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTaskBarClass));
+  StartToneward();
+  ASSERT_FALSE(HasFailure());
+  // The rightmost cell of the menu bar holds the icon; a second start adds none.
+  constexpr int kFirstCellX = 228, kSecondCellX = 208, kTrayY = 307;
+  ASSERT_TRUE(harness::WaitUntil([] { return !IsMenuBarGrey(kFirstCellX, kTrayY); }, 5000));
+  EXPECT_EQ(0u, WaitForExit(StartProgram(kToneward)));
+  EXPECT_TRUE(harness::WaitUntil([&] { return Clients() == 1; }, 5000));
+  EXPECT_TRUE(IsMenuBarGrey(kSecondCellX, kTrayY));
+
+  device_input::DeviceTap(kFirstCellX, kTrayY);
+  HWND menu = harness::WaitForWindow(L"#32768");
+  ASSERT_NE(nullptr, menu);
+  EXPECT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(menu) != FALSE; }, 3000));
+  RECT r;
+  GetWindowRect(menu, &r);
+  // The first item is "Stop" while watching.
+  device_input::DeviceTap(r.left + 12, r.top + 8);
+  EXPECT_TRUE(harness::WaitUntil([&] { return Clients() == 0; }, 3000));
 }
 
 }  // namespace
