@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <wchar.h>
 
+#include "device_shell.h"
 #include "resource.h"
 #include "ring_io.h"
 #include "ring_service.h"
@@ -135,7 +136,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int Run(HINSTANCE instance) {
   g_instance = instance;
-  if (HWND today = FindWindowW(kTodayClass, nullptr)) SetForegroundWindow(today);
+  if (HWND today = FindWindowW(devshell::kTodayClass, nullptr)) SetForegroundWindow(today);
   // A running copy takes over: it reloads and this one ends without touching
   // the ring tone setting.
   if (HWND running = FindWindowW(kTonewardClass, nullptr)) {

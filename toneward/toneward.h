@@ -9,7 +9,6 @@
 namespace toneward {
 
 constexpr wchar_t kTonewardClass[] = L"TONEWARD";
-constexpr wchar_t kTodayClass[] = L"DesktopExplorerWindow";
 constexpr wchar_t kToneDeskProgram[] = L"ToneDesk.exe";
 
 // A second Toneward asks the running one to reload "Ring.Set" and watch anew.

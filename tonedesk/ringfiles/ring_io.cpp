@@ -4,14 +4,14 @@
 
 #include <wchar.h>
 
+#include "device_shell.h"
+
 namespace ringfiles {
 
 static_assert(sizeof(SHELLEXECUTEINFOW) == 60, "the shell's execute record is 60 bytes");
 
 namespace {
 
-// The window that owns programs started by the suite, when there is one.
-constexpr wchar_t kDesktopClass[] = L"Desktop";
 constexpr wchar_t kTemporarySuffix[] = L".new";
 
 // Joins folder and name into path (MAX_PATH characters); 0 when too long.
@@ -94,7 +94,7 @@ int WriteRingFile(const wchar_t* path, const std::string& bytes) {
 int StartProgram(const wchar_t* path) {
   SHELLEXECUTEINFOW sei = {};
   sei.cbSize = sizeof(sei);
-  sei.hwnd = FindWindowW(kDesktopClass, nullptr);
+  sei.hwnd = FindWindowW(devshell::kDesktopClass, nullptr);
   sei.lpFile = path;
   sei.nShow = SW_SHOWNORMAL;
   return ShellExecuteExW(&sei) ? 1 : 0;
