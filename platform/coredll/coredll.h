@@ -7,7 +7,8 @@
 // whose handheld behaviour differs: SystemParametersInfoW (the OEM and
 // platform-type texts), sndPlaySoundW, waveOutGetVolume, waveOutSetVolume,
 // SHGetSpecialFolderPathW (the device's own folders), keybd_event (the
-// handheld's key flags) and ExtEscape (the display's power state). A program gets those
+// handheld's key flags), ExtEscape (the display's power state) and
+// FindFirstFileW, FindNextFileW and FindClose (storage cards in the root). A program gets those
 // answers by linking coredll before the desktop libraries, which
 // target_link_libraries(... coredll) does.
 //
@@ -164,6 +165,8 @@ constexpr wchar_t kPlatformTypeValue[] = L"PlatformType";       // string
 constexpr wchar_t kWaveVolumeValue[] = L"WaveVolume";           // DWORD, left low, right high
 constexpr wchar_t kCleanBootValue[] = L"CleanBoot";             // DWORD 1 after export 615
 constexpr wchar_t kDisplayPowerValue[] = L"DisplayPower";       // DWORD kVideoPower..., on when missing
+// REG_MULTI_SZ: the folders of the root that are storage cards (their names).
+constexpr wchar_t kStorageCardsValue[] = L"StorageCards";
 // Subkey of kDeviceKey: one value per registered program (its path), the
 // local start time as a 16-byte SYSTEMTIME. The device shell starts each one
 // at its time, with the command line kRunAtTimeCommandLine, also while the

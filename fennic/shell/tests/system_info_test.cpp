@@ -148,13 +148,27 @@ TEST_F(SystemInfoTest, StoreMemoryAndCardsAreTheDevicesOwn) {
   EXPECT_EQ(1, CSI::GetMemoryStatus(&free, &total));
   EXPECT_GT(total, 0u);
   EXPECT_LE(free, total);
-  // The emulated device has no storage card: nothing is written.
+  // Without a card nothing is written.
   wchar_t name[32] = L"sentinel";
   DWORD cardFree = 7, cardTotal = 7;
   EXPECT_EQ(0, CSI::GetSTCardInfo(0, name, &cardFree, &cardTotal));
   EXPECT_STREQ(L"sentinel", name);
   EXPECT_EQ(7u, cardFree);
   EXPECT_EQ(7u, cardTotal);
+
+  const wchar_t kCards[] = L"Storage Card\0";
+  ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, coredll::kDeviceKey,
+                                           coredll::kStorageCardsValue, REG_MULTI_SZ, kCards,
+                                           sizeof(kCards)));
+  ASSERT_TRUE(CreateDirectoryW(L"\\Storage Card", nullptr));
+  EXPECT_EQ(1, CSI::GetSTCardInfo(0, name, &cardFree, &cardTotal));
+  EXPECT_STREQ(L"Storage Card", name);
+  ULARGE_INTEGER available, bytes, freeBytes;
+  ASSERT_TRUE(GetDiskFreeSpaceExW(L"\\Storage Card", &available, &bytes, &freeBytes));
+  EXPECT_EQ(static_cast<DWORD>(bytes.QuadPart >> 10), cardTotal);
+  EXPECT_GT(cardTotal, 0u);
+  EXPECT_LE(cardFree, cardTotal);
+  EXPECT_EQ(0, CSI::GetSTCardInfo(1, name, &cardFree, &cardTotal));
 }
 
 TEST(ModuleInfoTest, PathPartsOfAModule) {

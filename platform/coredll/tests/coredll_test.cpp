@@ -462,4 +462,43 @@ TEST_F(CoreTest, DisplayPowerStateIsReadAndSetThroughTheScreenEscapes) {
   EXPECT_NE(std::string::npos, log.find("display: power on (state 1)")) << log;
 }
 
+// The attributes of the entries a listing of pattern gives, by name.
+std::vector<std::pair<std::wstring, DWORD>> Listing(const wchar_t* pattern) {
+  std::vector<std::pair<std::wstring, DWORD>> entries;
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW(pattern, &data);
+  if (search == INVALID_HANDLE_VALUE) return entries;
+  do entries.push_back({data.cFileName, data.dwFileAttributes});
+  while (FindNextFileW(search, &data));
+  FindClose(search);
+  return entries;
+}
+
+DWORD AttributesIn(const std::vector<std::pair<std::wstring, DWORD>>& entries, const wchar_t* name) {
+  for (const auto& e : entries)
+    if (e.first == name) return e.second;
+  return INVALID_FILE_ATTRIBUTES;
+}
+
+TEST_F(CoreTest, StorageCardsAreTheNamedRootFoldersMarkedTemporary) {
+  const wchar_t kCards[] = L"Storage Card\0SD\0";
+  ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, coredll::kDeviceKey,
+                                           coredll::kStorageCardsValue, REG_MULTI_SZ, kCards,
+                                           sizeof(kCards)));
+  ASSERT_TRUE(CreateDirectoryW(L"\\Storage Card", nullptr));
+  ASSERT_TRUE(CreateDirectoryW(L"\\My Documents\\SD", nullptr));
+  HANDLE f = CreateFileW(L"\\SD", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, f);
+  CloseHandle(f);
+  const DWORD kCard = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
+  for (const wchar_t* pattern : {L"\\*", L"\\*.*", L"D:\\*"}) {
+    const auto root = Listing(pattern);
+    EXPECT_EQ(kCard, AttributesIn(root, L"Storage Card") & kCard) << Narrow(pattern);
+    EXPECT_EQ(0u, AttributesIn(root, L"SD") & kCard) << Narrow(pattern);  // a file of that name
+    EXPECT_EQ(0u, AttributesIn(root, L"Windows") & FILE_ATTRIBUTE_TEMPORARY) << Narrow(pattern);
+  }
+  // The same name further down is an ordinary folder.
+  EXPECT_EQ(0u, AttributesIn(Listing(L"\\My Documents\\*"), L"SD") & FILE_ATTRIBUTE_TEMPORARY);
+}
+
 }  // namespace
