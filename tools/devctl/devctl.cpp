@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
+#include <wchar.h>
 
 #include "device_input.h"
 
@@ -25,7 +26,11 @@ int Start(int argc, wchar_t** argv) {
   std::wstring args;
   for (int i = 3; i < argc; ++i) {
     if (!args.empty()) args += L' ';
+    // An argument with a space reaches the program as one argument again.
+    bool quote = wcschr(argv[i], L' ') != nullptr;
+    if (quote) args += L'"';
     args += argv[i];
+    if (quote) args += L'"';
   }
   SHELLEXECUTEINFOW sei = {};
   sei.cbSize = sizeof(sei);
