@@ -15,6 +15,12 @@ namespace {
 
 std::string DeviceLogText() { return harness::ReadFileBytes(L"\\DeviceLog.txt"); }
 
+std::string Narrow(const wchar_t* w) {
+  std::string s;
+  for (; *w; ++w) s += static_cast<char>(*w);
+  return s;
+}
+
 std::vector<std::pair<DWORD, WPARAM>>* g_keys = nullptr;
 
 LRESULT CALLBACK KeyHook(int code, WPARAM wp, LPARAM lp) {
@@ -48,6 +54,32 @@ TEST_F(PowerTest, ResetRestartsWarmAndHardResetClean) {
   const size_t clean = log.find("core: the next restart is a clean one");
   ASSERT_NE(std::string::npos, clean) << log;
   EXPECT_NE(std::string::npos, log.find("core: restart requested (clean)", clean)) << log;
+}
+
+TEST_F(PowerTest, PowerOffTurnsTheDeviceShellsScreenDarkAndAgainOn) {
+  // Nothing else starts with the shell.
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(L"\\Windows\\StartUp\\*", &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring path = std::wstring(L"\\Windows\\StartUp\\") + found.cFileName;
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW(path.c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
+  HWND bar = harness::WaitForWindow(devshell::kTaskBarClass);
+  ASSERT_NE(nullptr, bar);
+  // Once the shell answers a message, its loop runs and it holds the power key.
+  DWORD_PTR answer = 0;
+  ASSERT_NE(0, SendMessageTimeoutW(bar, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer));
+  const std::string off = Narrow(devshell::kLogPowerOff), on = Narrow(devshell::kLogPowerOn);
+  CSH::PowerOff();
+  EXPECT_TRUE(harness::WaitUntil([&] { return DeviceLogText().find(off) != std::string::npos; }, 5000))
+      << DeviceLogText();
+  CSH::PowerOff();
+  EXPECT_TRUE(harness::WaitUntil([&] { return DeviceLogText().find(on) != std::string::npos; }, 5000))
+      << DeviceLogText();
 }
 
 }  // namespace
