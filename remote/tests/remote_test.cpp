@@ -19,18 +19,14 @@
 #include "remote_tray.h"
 #include "test_viewer.h"
 
+using harness::Narrow;
+
 namespace {
 
 using harness::kPosted;
 
 constexpr wchar_t kRemotePath[] = L"\\Windows\\Remote.exe";
 constexpr wchar_t kTargetClass[] = L"REMOTE_TEST_TARGET";
-
-std::string Narrow(const wchar_t* text) {
-  char out[256] = {};
-  WideCharToMultiByte(CP_ACP, 0, text, -1, out, sizeof out - 1, nullptr, nullptr);
-  return out;
-}
 
 // The screen as 5-6-5 pixels, the way a frame carries it.
 std::vector<uint16_t> ScreenPixels() {

@@ -33,6 +33,10 @@ HWND WaitForWindow(const wchar_t* cls, DWORD timeoutMs = 5000, const wchar_t* ti
 std::wstring HostPathOf(const wchar_t* devicePath);
 // Whole contents of a file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const wchar_t* path);
+// The device log's text as the platform has written it so far.
+std::string DeviceLogText();
+// Wide text in the device's ANSI code page, for messages and comparisons with 8-bit text.
+std::string Narrow(const std::wstring& text);
 // Saves the device screen (240 x 320) as a PNG; false on failure.
 bool SaveScreenshot(const wchar_t* path);
 // The screen's colour at (x, y), as 0x00BBGGRR.

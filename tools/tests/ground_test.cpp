@@ -10,6 +10,7 @@
 #include "message_recorder.h"
 
 using harness::DeviceTest;
+using harness::Narrow;
 
 namespace {
 
@@ -17,12 +18,6 @@ namespace {
 static_assert(sizeof(SHELLEXECUTEINFOW) == 60, "SHELLEXECUTEINFO is 60 bytes");
 static_assert(offsetof(NOTIFYICONDATAW, szTip) + 64 * sizeof(wchar_t) == 152,
               "the notify-icon record with a 64-character tip is 152 bytes");
-
-std::string Narrow(const std::wstring& w) {
-  std::string s;
-  for (wchar_t c : w) s += static_cast<char>(c);
-  return s;
-}
 
 class GroundTest : public DeviceTest {};
 

@@ -9,17 +9,11 @@
 #include "device_test.h"
 #include "shell_ops.h"
 
+using harness::DeviceLogText;
 using harness::DeviceTest;
+using harness::Narrow;
 
 namespace {
-
-std::string DeviceLogText() { return harness::ReadFileBytes(L"\\DeviceLog.txt"); }
-
-std::string Narrow(const wchar_t* w) {
-  std::string s;
-  for (; *w; ++w) s += static_cast<char>(*w);
-  return s;
-}
 
 std::vector<std::pair<DWORD, WPARAM>>* g_keys = nullptr;
 

@@ -13,6 +13,7 @@
 #include "device_test.h"
 #include "shell_ops.h"
 
+using harness::DeviceLogText;
 using harness::DeviceTest;
 
 namespace {
@@ -20,8 +21,6 @@ namespace {
 constexpr DWORD kKilled = 0xFFFFFFFF;
 const wchar_t kAppWindow[] = L"\\Windows\\appwindow.exe";
 const wchar_t kTestClass[] = L"SHELL_TEST_APP";
-
-std::string DeviceLogText() { return harness::ReadFileBytes(L"\\DeviceLog.txt"); }
 
 size_t Occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;

@@ -13,11 +13,10 @@
 #include "today_applet.h"
 #include "win_app.h"
 
+using harness::DeviceLogText;
 using harness::DeviceTest;
 
 namespace {
-
-std::string DeviceLogText() { return harness::ReadFileBytes(L"\\DeviceLog.txt"); }
 
 void SetDeviceDword(const wchar_t* name, DWORD value) {
   ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, coredll::kDeviceKey, name, REG_DWORD,

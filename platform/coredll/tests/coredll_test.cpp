@@ -15,17 +15,11 @@
 #include "device_test.h"
 #include "message_recorder.h"
 
+using harness::DeviceLogText;
 using harness::DeviceTest;
+using harness::Narrow;
 
 namespace {
-
-std::string DeviceLogText() { return harness::ReadFileBytes(L"\\DeviceLog.txt"); }
-
-std::string Narrow(const wchar_t* w) {
-  std::string s;
-  for (; *w; ++w) s += static_cast<char>(*w);
-  return s;
-}
 
 void SetDeviceDword(const wchar_t* name, DWORD value) {
   ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, coredll::kDeviceKey, name, REG_DWORD,

@@ -13,6 +13,7 @@
 #include "device_test.h"
 
 using harness::DeviceTest;
+using harness::Narrow;
 using harness::ScreenPixel;
 using harness::WaitUntil;
 using namespace devshell;
@@ -44,8 +45,6 @@ std::wstring TextOf(HWND hwnd) {
   GetWindowTextW(hwnd, text, 128);
   return text;
 }
-
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
 DWORD ProcessOf(HWND hwnd) {
   DWORD pid = 0;

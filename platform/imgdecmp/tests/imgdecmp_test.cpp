@@ -9,6 +9,8 @@
 #include "device_test.h"
 #include "imgdecmp.h"
 
+using harness::Narrow;
+
 namespace {
 
 typedef HRESULT(WINAPI* DecompressFn)(DECOMPRESSIMAGEINFO*);
@@ -16,8 +18,6 @@ typedef HRESULT(WINAPI* DecompressFn)(DECOMPRESSIMAGEINFO*);
 std::wstring FixturePath(const wchar_t* name) { return std::wstring(IMGDECMP_FIXTURES) + L"/" + name; }
 
 std::string FixtureBytes(const wchar_t* name) { return harness::ReadFileBytes(FixturePath(name).c_str()); }
-
-std::string Narrow(const wchar_t* w) { return std::string(w, w + wcslen(w)); }
 
 // The callback's user parameter: the open file and what the decoder asked for.
 struct FileReader {
