@@ -151,6 +151,15 @@ BOOL WINAPI SHGetShortcutTarget(const wchar_t* shortcut, wchar_t* target, int si
 // registration (both logged). 1 on success.
 BOOL WINAPI CeRunAppAtTime(const wchar_t* app, const SYSTEMTIME* time);
 
+// Whether password is the system password. With no password set, the empty
+// string and a null pointer are; with one set, neither is.
+BOOL WINAPI CheckPassword(wchar_t* password);
+
+// Replaces the system password when oldPassword is the current one; an empty
+// or null newPassword removes it. Keeps the owner key's password type
+// ("PowrPass") in step. 0 with ERROR_INVALID_PASSWORD for a wrong old one.
+BOOL WINAPI SetPassword(wchar_t* oldPassword, wchar_t* newPassword);
+
 }  // extern "C"
 
 namespace coredll {
@@ -173,6 +182,22 @@ constexpr wchar_t kStorageCardsValue[] = L"StorageCards";
 // device is off, and removes the registration it ran.
 constexpr wchar_t kRunAtTimeKey[] = L"SOFTWARE\\Tarvo\\Device\\RunAtTime";
 constexpr wchar_t kRunAtTimeCommandLine[] = L"AppRunAtTime";
+// REG_BINARY in kDeviceKey: the system password's random salt followed by its
+// PBKDF2-HMAC-SHA256 hash; no password is set while it is missing.
+constexpr wchar_t kPasswordHashValue[] = L"PasswordHash";
+constexpr DWORD kPasswordSaltBytes = 16;
+constexpr DWORD kPasswordHashBytes = 32;
+constexpr ULONG kPasswordIterations = 10000;
+// Longest password SetPassword takes, in characters.
+constexpr size_t kPasswordMaxChars = 255;
+// HKEY_CURRENT_USER: the owner key with the owner record (binary, 640
+// bytes of text fields) and the one-byte password type.
+constexpr wchar_t kOwnerKey[] = L"ControlPanel\\Owner";
+constexpr wchar_t kOwnerValue[] = L"Owner";
+constexpr wchar_t kPasswordTypeValue[] = L"PowrPass";
+constexpr BYTE kPasswordTypePin = 1;     // four digits
+constexpr BYTE kPasswordTypeStrong = 2;  // anything else
+constexpr size_t kPinDigits = 4;
 
 constexpr DWORD kDefaultBatteryPercent = 100;
 constexpr DWORD kDefaultACLine = AC_LINE_OFFLINE;
@@ -207,5 +232,8 @@ constexpr wchar_t kLogSoundStopped[] = L"sound: stopped";
 constexpr wchar_t kLogVolume[] = L"sound: volume 0x%08lX";
 // "on" or "off", the power state.
 constexpr wchar_t kLogDisplayPower[] = L"display: power %ls (state %lu)";
+// The password's changes (never the password itself).
+constexpr wchar_t kLogPasswordSet[] = L"password: set";
+constexpr wchar_t kLogPasswordRemoved[] = L"password: removed";
 
 }  // namespace coredll

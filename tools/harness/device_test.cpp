@@ -17,6 +17,8 @@ const SuiteKey kSuiteKeys[] = {
     {HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Today"},
     {HKEY_CURRENT_USER, L"Software\\Microsoft\\Today"},
     {HKEY_LOCAL_MACHINE, coredll::kDeviceKey},
+    {HKEY_LOCAL_MACHINE, L"Security\\Policies\\Shell"},
+    {HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Shell"},
 };
 const size_t kSuiteKeyCount = sizeof(kSuiteKeys) / sizeof(kSuiteKeys[0]);
 
