@@ -1,0 +1,306 @@
+#include "alarm_clock.h"
+
+#include <mmsystem.h>
+
+#include <cstring>
+#include <cwchar>
+
+#include "coredll.h"
+#include "registry.h"
+
+namespace rousa {
+
+namespace {
+
+static_assert(sizeof(SYSTEMTIME) == sizeof(AlarmTime), "AlarmTime mirrors SYSTEMTIME");
+
+AlarmTime ToAlarmTime(const SYSTEMTIME& st) {
+  AlarmTime t;
+  std::memcpy(&t, &st, sizeof(t));
+  return t;
+}
+
+SYSTEMTIME ToSystemTime(const AlarmTime& t) {
+  SYSTEMTIME st;
+  std::memcpy(&st, &t, sizeof(st));
+  return st;
+}
+
+SYSTEMTIME Now() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return now;
+}
+
+// Reads a DWORD into *value when it is there.
+template <typename T>
+void ReadValue(CRegistry& key, const wchar_t* name, T* value) {
+  DWORD v = 0;
+  if (key.ReadDWORD(name, &v)) *value = static_cast<T>(v);
+}
+
+// Reads the low 16 bits of a DWORD into *field when it is there.
+void ReadWord(CRegistry& key, const wchar_t* name, WORD* field) {
+  DWORD v = 0;
+  if (key.ReadDWORD(name, &v)) *field = LOWORD(v);
+}
+
+}  // namespace
+
+// --- CAlarmStore ---------------------------------------------------------------
+
+void CAlarmStore::InitAlarm(AlarmRecord* alarm, int index, const wchar_t* programFolder) {
+  alarm->index = index;
+  alarm->hour = kDefaultHour;
+  alarm->minute = kDefaultMinute;
+  alarm->on = TRUE;
+  wcscpy_s(alarm->wave, kDefaultWave);
+  alarm->volume = kDefaultVolume;
+  alarm->ringMinutes = kDefaultRingMinutes;
+  swprintf(alarm->launcher, MAX_PATH, L"%ls%ls", programFolder, kLauncherPrograms[index]);
+  alarm->scheduled = SYSTEMTIME{};
+  alarm->scheduled.wHour = static_cast<WORD>(alarm->hour);
+  alarm->scheduled.wMinute = static_cast<WORD>(alarm->minute);
+}
+
+void CAlarmStore::LoadAlarm(AlarmRecord* alarm) {
+  CRegistry key;
+  const bool open = key.Open(HKEY_LOCAL_MACHINE, kAlarmKeys[alarm->index], TRUE, FALSE, FALSE, 0);
+  if (open) {
+    ReadValue(key, kOnValue, &alarm->on);
+    alarm->on = alarm->on ? TRUE : FALSE;
+    ReadValue(key, kHourValue, &alarm->hour);
+    ReadValue(key, kMinValue, &alarm->minute);
+    // Out-of-range times would make every registration fail; keep the defaults.
+    if (alarm->hour < 0 || alarm->hour > 23) alarm->hour = kDefaultHour;
+    if (alarm->minute < 0 || alarm->minute > 59) alarm->minute = kDefaultMinute;
+    wchar_t wave[MAX_PATH];
+    DWORD length = MAX_PATH;
+    if (key.ReadString(kWaveValue, wave, &length)) wcscpy_s(alarm->wave, wave);
+    ReadValue(key, kVolValue, &alarm->volume);
+    ReadValue(key, kTimeValue, &alarm->ringMinutes);
+  }
+  alarm->scheduled = SYSTEMTIME{};
+  alarm->scheduled.wHour = static_cast<WORD>(alarm->hour);
+  alarm->scheduled.wMinute = static_cast<WORD>(alarm->minute);
+  if (!open) return;
+  ReadWord(key, kLastYearValue, &alarm->scheduled.wYear);
+  ReadWord(key, kLastMonthValue, &alarm->scheduled.wMonth);
+  ReadWord(key, kLastDayValue, &alarm->scheduled.wDay);
+  ReadWord(key, kLastHourValue, &alarm->scheduled.wHour);
+  ReadWord(key, kLastMinValue, &alarm->scheduled.wMinute);
+}
+
+BOOL CAlarmStore::SaveAlarm(const AlarmRecord& alarm) {
+  CRegistry key;
+  if (!key.Open(HKEY_LOCAL_MACHINE, kAlarmKeys[alarm.index], FALSE, TRUE, FALSE, 0)) return 0;
+  return key.WriteDWORD(kOnValue, alarm.on ? 1 : 0) &&
+         key.WriteDWORD(kHourValue, static_cast<DWORD>(alarm.hour)) &&
+         key.WriteDWORD(kMinValue, static_cast<DWORD>(alarm.minute)) &&
+         key.WriteString(kWaveValue, alarm.wave) && key.WriteDWORD(kVolValue, alarm.volume) &&
+         key.WriteDWORD(kTimeValue, static_cast<DWORD>(alarm.ringMinutes));
+}
+
+BOOL CAlarmStore::SaveScheduledTime(const AlarmRecord& alarm, const SYSTEMTIME& time) {
+  CRegistry key;
+  if (!key.Open(HKEY_LOCAL_MACHINE, kAlarmKeys[alarm.index], FALSE, TRUE, FALSE, 0)) return 0;
+  return key.WriteDWORD(kLastYearValue, time.wYear) &&
+         key.WriteDWORD(kLastMonthValue, time.wMonth) && key.WriteDWORD(kLastDayValue, time.wDay) &&
+         key.WriteDWORD(kLastHourValue, time.wHour) && key.WriteDWORD(kLastMinValue, time.wMinute);
+}
+
+void CAlarmStore::LoadClockOptions(ClockOptions* options) {
+  CRegistry key;
+  if (!key.Open(HKEY_LOCAL_MACHINE, kClockKey, TRUE, FALSE, FALSE, 0)) return;
+  wchar_t text[16];
+  DWORD length = 16;
+  if (key.ReadString(kFormatValue, text, &length))
+    options->twelveHour = wcscmp(text, kFormat12) == 0;
+  length = 16;
+  if (key.ReadString(kClockTypeValue, text, &length))
+    options->digital = wcscmp(text, kClockDigital) == 0;
+  ReadValue(key, kSnoozeValue, &options->snoozeMinutes);
+  ReadValue(key, kTextValue, &options->textColour);
+  ReadValue(key, kBackValue, &options->backColour);
+}
+
+BOOL CAlarmStore::SaveClockOptions(const ClockOptions& options) {
+  CRegistry key;
+  if (!key.Open(HKEY_LOCAL_MACHINE, kClockKey, FALSE, TRUE, FALSE, 0)) return 0;
+  return key.WriteString(kFormatValue, options.twelveHour ? kFormat12 : kFormat24) &&
+         key.WriteString(kClockTypeValue, options.digital ? kClockDigital : kClockAnalog) &&
+         key.WriteDWORD(kSnoozeValue, static_cast<DWORD>(options.snoozeMinutes)) &&
+         key.WriteDWORD(kTextValue, options.textColour) &&
+         key.WriteDWORD(kBackValue, options.backColour) &&
+         key.WriteDWORD(kFullScreenValue, options.fullScreen ? 1 : 0);
+}
+
+// --- CAlarmScheduler -------------------------------------------------------------
+
+SYSTEMTIME CAlarmScheduler::NextOccurrence(const AlarmRecord& alarm) {
+  return ToSystemTime(rousa::NextOccurrence(ToAlarmTime(Now()), alarm.hour, alarm.minute));
+}
+
+void CAlarmScheduler::Schedule(AlarmRecord* alarm, const SYSTEMTIME& time) {
+  Cancel(*alarm);
+  if (!alarm->on) return;
+  CAlarmStore::SaveScheduledTime(*alarm, time);
+  alarm->scheduled = time;
+  // A registration that fails is not reported: the alarm then simply does not come.
+  CeRunAppAtTime(alarm->launcher, &time);
+}
+
+void CAlarmScheduler::Cancel(const AlarmRecord& alarm) { CeRunAppAtTime(alarm.launcher, nullptr); }
+
+bool CAlarmScheduler::IsSnoozed(const AlarmRecord& alarm) {
+  return alarm.scheduled.wHour != alarm.hour || alarm.scheduled.wMinute != alarm.minute;
+}
+
+// --- CAlarmRinger ----------------------------------------------------------------
+
+void CAlarmRinger::StartRinging(AlarmRecord* alarm) {
+  DWORD saved = 0;
+  alarm->savedVolume = waveOutGetVolume(nullptr, &saved) == MMSYSERR_NOERROR ? saved : 0xFFFFFFFF;
+  waveOutSetVolume(nullptr, alarm->volume);
+  alarm->soundThread = CreateThread(nullptr, 0, SoundThread, alarm, 0, nullptr);
+  alarm->durationThread = CreateThread(nullptr, 0, DurationThread, alarm, 0, nullptr);
+}
+
+void CAlarmRinger::StopRinging(AlarmRecord* alarm) {
+  const bool sounding = alarm->soundThread != nullptr;
+  EndThread(&alarm->durationThread);
+  EndThread(&alarm->soundThread);
+  if (sounding) {
+    sndPlaySoundW(nullptr, 0);
+    waveOutSetVolume(nullptr, alarm->savedVolume);
+  }
+  alarm->ringingDialog = nullptr;
+}
+
+void CAlarmRinger::EndThread(HANDLE* thread) {
+  if (!*thread) return;
+  HANDLE h = *thread;
+  *thread = nullptr;
+  if (GetThreadId(h) != GetCurrentThreadId()) {
+    TerminateThread(h, 0);
+    // Termination is asynchronous; the volume is restored only once the
+    // sound thread can no longer set anything.
+    WaitForSingleObject(h, 5000);
+  }
+  CloseHandle(h);
+}
+
+DWORD WINAPI CAlarmRinger::SoundThread(void* param) {
+  const AlarmRecord* alarm = static_cast<const AlarmRecord*>(param);
+  uint32_t pause = kStartSoundPause;
+  for (;;) {
+    sndPlaySoundW(alarm->wave, 0);
+    pause = NextSoundPause(pause);
+    Sleep(pause);
+  }
+}
+
+DWORD WINAPI CAlarmRinger::DurationThread(void* param) {
+  AlarmRecord* alarm = static_cast<AlarmRecord*>(param);
+  for (WORD n = static_cast<WORD>(alarm->ringMinutes); n > 0; --n) {
+    SystemIdleTimerReset();
+    Sleep(kRingMinuteMs);
+  }
+  // As if the user pressed Snooze; the dialog's window thread ends this
+  // thread while it handles the command.
+  if (alarm->ringingDialog) SendMessageW(alarm->ringingDialog, WM_COMMAND, IDOK, 0);
+  // Without a dialog, the ringing ends here.
+  StopRinging(alarm);
+  return 0;
+}
+
+// --- CAlarmClock -----------------------------------------------------------------
+
+CAlarmClock::~CAlarmClock() { EndRinging(); }
+
+void CAlarmClock::Init() {
+  wchar_t folder[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameW(nullptr, folder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) folder[0] = 0;
+  wchar_t* slash = wcsrchr(folder, L'\\');
+  if (slash) slash[1] = 0;
+  Init(folder);
+}
+
+void CAlarmClock::Init(const wchar_t* programFolder) {
+  EndRinging();
+  m_options = ClockOptions{};
+  CAlarmStore::LoadClockOptions(&m_options);
+  for (int i = 0; i < 2; ++i) {
+    CAlarmStore::InitAlarm(&m_alarms[i], i, programFolder);
+    CAlarmStore::LoadAlarm(&m_alarms[i]);
+  }
+}
+
+AlarmRecord* CAlarmClock::Fire(int index) {
+  PowerOn();
+  if (m_options.ringing) {
+    HWND dialog = m_options.ringing->ringingDialog;
+    Stop();
+    if (dialog) PostMessageW(dialog, WM_CLOSE, 0, 0);
+  }
+  m_options.ringing = &m_alarms[index];
+  CAlarmRinger::StartRinging(m_options.ringing);
+  return m_options.ringing;
+}
+
+BOOL CAlarmClock::RingingCommand(int command) {
+  if (!m_options.ringing) return 0;
+  if (command == kRingingStop)
+    Stop();
+  else if (command == kRingingSnooze || command == IDOK)
+    Snooze();
+  else
+    return 0;
+  return 1;
+}
+
+void CAlarmClock::Snooze() {
+  if (!m_options.ringing) return;
+  SYSTEMTIME due = ToSystemTime(
+      AddMinutes(ToAlarmTime(Now()), static_cast<uint32_t>(m_options.snoozeMinutes)));
+  CAlarmScheduler::Schedule(m_options.ringing, due);
+  EndRinging();
+}
+
+void CAlarmClock::Stop() {
+  if (!m_options.ringing) return;
+  CAlarmScheduler::Reschedule(m_options.ringing);
+  EndRinging();
+}
+
+void CAlarmClock::CancelAll() {
+  for (const AlarmRecord& alarm : m_alarms) CAlarmScheduler::Cancel(alarm);
+}
+
+void CAlarmClock::RescheduleAll() {
+  for (AlarmRecord& alarm : m_alarms) CAlarmScheduler::Reschedule(&alarm);
+}
+
+void CAlarmClock::Exit() {
+  for (AlarmRecord& alarm : m_alarms)
+    if (alarm.on && !CAlarmScheduler::IsSnoozed(alarm)) CAlarmScheduler::Reschedule(&alarm);
+  CAlarmStore::SaveClockOptions(m_options);
+  EndRinging();
+}
+
+void CAlarmClock::EndRinging() {
+  if (!m_options.ringing) return;
+  CAlarmRinger::StopRinging(m_options.ringing);
+  m_options.ringing = nullptr;
+}
+
+void CAlarmClock::PowerOn() {
+  HMODULE core = LoadLibraryW(kPowerLibrary);
+  if (!core) return;
+  auto setPower = reinterpret_cast<SetSystemPowerStateFn>(GetProcAddress(core, kPowerFunction));
+  if (setPower) setPower(nullptr, POWER_STATE_ON, POWER_FORCE);
+  FreeLibrary(core);
+}
+
+}  // namespace rousa
