@@ -8,7 +8,6 @@
 
 #include "alarm_clock.h"
 #include "coredll.h"
-#include "device_log.h"
 #include "device_test.h"
 
 using rousa::AlarmRecord;
@@ -90,19 +89,13 @@ SYSTEMTIME Now() {
   return t;
 }
 
-std::string Utf8(const std::wstring& w) {
-  char buf[512];
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, buf, sizeof(buf), nullptr, nullptr);
-  return n > 0 ? std::string(buf) : std::string();
-}
-
 // The clock with its launchers in "\Windows\", and the device log from the
 // start of the test on.
 class AlarmClockTest : public harness::DeviceTest {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
-    m_logStart = harness::ReadFileBytes(platform::DeviceLogPath()).size();
+    m_logStart = harness::DeviceLogText().size();
     WriteWave(kWave);
   }
   void TearDown() override {
@@ -111,10 +104,10 @@ class AlarmClockTest : public harness::DeviceTest {
   }
 
   std::string Log() const {
-    std::string log = harness::ReadFileBytes(platform::DeviceLogPath());
+    std::string log = harness::DeviceLogText();
     return log.size() > m_logStart ? log.substr(m_logStart) : std::string();
   }
-  bool LogHas(const std::wstring& text) const { return Log().find(Utf8(text)) != std::string::npos; }
+  bool LogHas(const std::wstring& text) const { return Log().find(harness::Narrow(text)) != std::string::npos; }
   // Waits until the log holds text.
   bool WaitForLog(const std::wstring& text) {
     return harness::WaitUntil([&] { return LogHas(text); }, 5000);
@@ -213,7 +206,7 @@ TEST_F(AlarmClockTest, SavingWritesTheAlarmAndTheOptions) {
     DWORD value;
   } kAlarmValues[] = {{L"On", 0}, {L"Hour", 23}, {L"Min", 5}, {L"Vol", 19661}, {L"Time", 60}};
   for (const auto& v : kAlarmValues) {
-    SCOPED_TRACE(Utf8(v.name));
+    SCOPED_TRACE(harness::Narrow(v.name));
     DWORD got = 0xdeadbeef;
     EXPECT_TRUE(ReadDword(rousa::kAlarmKeys[0], v.name, &got));
     EXPECT_EQ(v.value, got);
@@ -235,7 +228,7 @@ TEST_F(AlarmClockTest, SavingWritesTheAlarmAndTheOptions) {
     DWORD value;
   } kClockValues[] = {{L"Snooze", 15}, {L"Text", 0x00FF00}, {L"Back", 0x0000FF}, {L"FullScreen", 0}};
   for (const auto& v : kClockValues) {
-    SCOPED_TRACE(Utf8(v.name));
+    SCOPED_TRACE(harness::Narrow(v.name));
     DWORD got = 0xdeadbeef;
     EXPECT_TRUE(ReadDword(rousa::kClockKey, v.name, &got));
     EXPECT_EQ(v.value, got);
@@ -264,7 +257,7 @@ TEST_F(AlarmClockTest, ScheduleRegistersTheLauncherAndAnAlarmThatIsOffIsNeverReg
   } kLast[] = {{L"LastYear", reg.wYear}, {L"LastMonth", reg.wMonth}, {L"LastDay", reg.wDay},
                {L"LastHour", reg.wHour}, {L"LastMin", reg.wMinute}};
   for (const auto& v : kLast) {
-    SCOPED_TRACE(Utf8(v.name));
+    SCOPED_TRACE(harness::Narrow(v.name));
     DWORD got = 0xdeadbeef;
     EXPECT_TRUE(ReadDword(rousa::kAlarmKeys[0], v.name, &got));
     EXPECT_EQ(v.value, got);
@@ -300,7 +293,7 @@ TEST_F(AlarmClockTest, RingingPowersOnPlaysAtTheAlarmVolumeAndSnoozeRestoresTheV
   // The sound comes again and again.
   ASSERT_TRUE(harness::WaitUntil(
       [&] {
-        std::string log = Log(), played = Utf8(L"sound: played \\My Documents\\beep.wav");
+        std::string log = Log(), played = harness::Narrow(L"sound: played \\My Documents\\beep.wav");
         size_t first = log.find(played);
         return first != std::string::npos && log.find(played, first + 1) != std::string::npos;
       },
