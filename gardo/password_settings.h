@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include "coredll.h"
+#include "cplmain.h"
 
 namespace gardo {
 
@@ -26,10 +27,11 @@ constexpr wchar_t kImagePathValue[] = L"ImagePath";
 constexpr wchar_t kImageNameValue[] = L"ImageName";
 constexpr wchar_t kDispModeValue[] = L"DispMode";
 
-// HKLM: the system's password key. "Redirect" hands the system prompt to the
-// module it names; "TimeOut" is the lock screen's failed-attempt delay.
-constexpr wchar_t kSystemPasswordKey[] = L"ControlPanel\\Password";
-constexpr wchar_t kRedirectValue[] = L"Redirect";
+// HKLM: the system's password key (the platform's). "Redirect" hands the
+// system prompt to the module it names; "TimeOut" is the lock screen's
+// failed-attempt delay.
+constexpr const wchar_t* kSystemPasswordKey = cplmain::kPasswordKey;
+constexpr const wchar_t* kRedirectValue = cplmain::kRedirectValue;
 constexpr wchar_t kTimeOutValue[] = L"TimeOut";
 // What the suite writes into "Redirect".
 constexpr wchar_t kGardoModule[] = L"\\Windows\\gardo.cpl";
@@ -62,7 +64,7 @@ constexpr DWORD kDispModeClock = 2;
 
 // Buffer sizes: strings of the suite's key, "Redirect", the owner record.
 constexpr DWORD kSettingChars = 256;
-constexpr DWORD kRedirectChars = 128;
+constexpr DWORD kRedirectChars = cplmain::kRedirectChars;
 constexpr DWORD kOwnerRecordBytes = 640;
 // Parts of ReadOwnerRecord.
 constexpr int kOwnerRecordPart = 0;

@@ -1,10 +1,13 @@
 // ctlpnl: the control panel host. Suite programs start it with a panel
 // ("cplmain.cpl 1,0", "mycpl.cpl 2,0" ...); it logs the request and shows a
-// window below the task bar naming the panel, until it is closed.
+// window below the task bar naming the panel, until it is closed. The system
+// panels of "cplmain.cpl" that it has (the password panel) open over it, and
+// the host ends when such a panel is closed.
 #include <windows.h>
 
 #include <string>
 
+#include "cplmain.h"
 #include "ctlpnl.h"
 #include "device_log.h"
 
@@ -19,6 +22,30 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// Runs applet N of "cplmain.cpl N,page" when the module has it; false when
+// the panel is another module's or the applet does not open.
+bool RunSystemPanel(HWND host, const std::wstring& panel) {
+  const size_t nameLength = wcslen(cplmain::kModuleName);
+  if (panel.size() <= nameLength || panel[nameLength] != L' ' ||
+      _wcsnicmp(panel.c_str(), cplmain::kModuleName, nameLength) != 0) {
+    return false;
+  }
+  const LPARAM applet = wcstol(panel.c_str() + nameLength + 1, nullptr, 10);
+  HMODULE module = LoadLibraryW(cplmain::kModuleName);
+  if (!module) return false;
+  typedef LONG(WINAPI * CPlAppletFn)(HWND, UINT, LPARAM, LPARAM);
+  auto applet_proc = reinterpret_cast<CPlAppletFn>(GetProcAddress(module, cplmain::kCPlAppletExport));
+  bool opened = false;
+  if (applet_proc && applet_proc(host, cplmain::kCplInit, 0, 0)) {
+    if (applet < applet_proc(host, cplmain::kCplGetCount, 0, 0)) {
+      opened = applet_proc(host, cplmain::kCplDblClk, applet, 0) != 0;
+    }
+    applet_proc(host, cplmain::kCplStop, applet, 0);
+  }
+  FreeLibrary(module);
+  return opened;
 }
 
 }  // namespace
@@ -52,6 +79,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, wchar_t* commandLine, int show) {
   SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
   ShowWindow(hwnd, show ? show : SW_SHOWNORMAL);
   UpdateWindow(hwnd);
+  if (RunSystemPanel(hwnd, panel) && IsWindow(hwnd)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);

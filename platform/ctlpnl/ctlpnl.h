@@ -1,5 +1,6 @@
 // The control panel host "ctlpnl.exe": started with the panel to open as its
-// command line ("cplmain.cpl 1,0"), it shows which panel it was asked for.
+// command line ("cplmain.cpl 1,0"), it shows which panel it was asked for and
+// opens the applet of "cplmain.cpl" that the panel names, when it has one.
 //
 // Names in this file:
 //   kControlPanelClass, kControlPanelTitle, kPanelTextId, kMainPage

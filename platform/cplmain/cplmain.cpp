@@ -1,0 +1,196 @@
+// cplmain.cpl: the system password prompt, its hand-over to the module that
+// "Redirect" names, and the password panel of the control panel.
+#include "cplmain.h"
+
+#include <cwchar>
+
+#include "coredll.h"
+#include "device_log.h"
+
+using namespace cplmain;
+
+namespace {
+
+HINSTANCE g_module = nullptr;
+
+// A password typed by the owner; wiped when it goes out of scope.
+class CSecretText {
+ public:
+  CSecretText() { m_text[0] = L'\0'; }
+  ~CSecretText() { SecureZeroMemory(m_text, sizeof(m_text)); }
+  CSecretText(const CSecretText&) = delete;
+  CSecretText& operator=(const CSecretText&) = delete;
+
+  // Takes the text of a dialog's edit control and empties the control.
+  void TakeFrom(HWND dialog, int control) {
+    GetDlgItemTextW(dialog, control, m_text, kPasswordChars + 1);
+    SetDlgItemTextW(dialog, control, L"");
+  }
+  wchar_t* Text() { return m_text; }
+  // A copy from LocalAlloc for a caller that frees it; null when out of memory.
+  wchar_t* LocalCopy() const {
+    const size_t bytes = (wcslen(m_text) + 1) * sizeof(wchar_t);
+    auto* copy = static_cast<wchar_t*>(LocalAlloc(LPTR, bytes));
+    if (copy) CopyMemory(copy, m_text, bytes);
+    return copy;
+  }
+
+ private:
+  wchar_t m_text[kPasswordChars + 1];
+};
+
+// The module "Redirect" names, when it is a full device path; empty otherwise.
+bool ReadRedirect(wchar_t* module) {
+  DWORD size = kRedirectChars * sizeof(wchar_t);
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kPasswordKey, kRedirectValue, RRF_RT_REG_SZ, nullptr, module,
+                   &size) != ERROR_SUCCESS) {
+    return false;
+  }
+  // Only a path from the root names one file; a bare name would be looked
+  // for along the search path.
+  return module[0] == L'\\';
+}
+
+// The redirected module's prompt; false (and *result untouched) when
+// "Redirect" is absent or names nothing that answers, which leaves the
+// system's own prompt in charge.
+bool PromptThroughRedirect(HWND parent, BOOL topmost, wchar_t** result) {
+  wchar_t module[kRedirectChars];
+  if (!ReadRedirect(module)) return false;
+  HMODULE library = LoadLibraryW(module);
+  if (!library) return false;
+  auto prompt = library == g_module ? nullptr
+                                    : reinterpret_cast<PromptForPasswdFn>(
+                                          GetProcAddress(library, kPromptForPasswdExport));
+  if (prompt) {
+    platform::DeviceLog(kLogRedirected, module);
+    *result = prompt(parent, topmost);
+  }
+  FreeLibrary(library);
+  return prompt != nullptr;
+}
+
+struct PromptState {
+  BOOL topmost;
+  wchar_t* accepted;
+};
+
+INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
+  auto* state = reinterpret_cast<PromptState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(dialog, DWLP_USER, lp);
+      SendDlgItemMessageW(dialog, IDC_PASSWORD_EDIT, EM_LIMITTEXT, kPasswordChars, 0);
+      if (reinterpret_cast<PromptState*>(lp)->topmost) {
+        SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      }
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK) {
+        CSecretText entered;
+        entered.TakeFrom(dialog, IDC_PASSWORD_EDIT);
+        if (CheckPassword(entered.Text())) {
+          platform::DeviceLog(kLogAccepted);
+          state->accepted = entered.LocalCopy();
+          EndDialog(dialog, IDOK);
+        } else {
+          platform::DeviceLog(kLogRejected);
+          SetDlgItemTextW(dialog, IDC_PASSWORD_STATUS, kWrongPasswordText);
+          SetFocus(GetDlgItem(dialog, IDC_PASSWORD_EDIT));
+        }
+      }
+      // The prompt has no way out but the right password.
+      return TRUE;
+  }
+  return FALSE;
+}
+
+// The system's own prompt.
+wchar_t* PromptHere(HWND parent, BOOL topmost) {
+  wchar_t empty[] = L"";
+  if (CheckPassword(empty) || CheckPassword(nullptr)) {
+    return static_cast<wchar_t*>(LocalAlloc(LPTR, sizeof(wchar_t)));
+  }
+  PromptState state = {topmost, nullptr};
+  // Ends only with the right password, or when the prompt cannot be shown
+  // (or is destroyed with its owner), which returns null.
+  DialogBoxParamW(g_module, MAKEINTRESOURCEW(IDD_PASSWORD_PROMPT), parent, PromptProc,
+                  reinterpret_cast<LPARAM>(&state));
+  return state.accepted;
+}
+
+// The panel: the current password (through the prompt) when one is set,
+// then the new one twice.
+struct PanelState {
+  wchar_t* current;
+};
+
+INT_PTR CALLBACK PanelProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
+  auto* state = reinterpret_cast<PanelState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(dialog, DWLP_USER, lp);
+      SendDlgItemMessageW(dialog, IDC_NEW_PASSWORD, EM_LIMITTEXT, kPasswordChars, 0);
+      SendDlgItemMessageW(dialog, IDC_CONFIRM_PASSWORD, EM_LIMITTEXT, kPasswordChars, 0);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+      } else if (LOWORD(wp) == IDOK) {
+        CSecretText first, second;
+        first.TakeFrom(dialog, IDC_NEW_PASSWORD);
+        second.TakeFrom(dialog, IDC_CONFIRM_PASSWORD);
+        if (wcscmp(first.Text(), second.Text()) != 0) {
+          SetDlgItemTextW(dialog, IDC_PANEL_STATUS, kMismatchText);
+        } else if (!SetPassword(state->current, first.Text())) {
+          SetDlgItemTextW(dialog, IDC_PANEL_STATUS, kNotSetText);
+        } else {
+          EndDialog(dialog, IDOK);
+        }
+      }
+      return TRUE;
+  }
+  return FALSE;
+}
+
+void RunPasswordPanel(HWND owner) {
+  // The current password is asked for first, as the device asks it at
+  // turn-on; a prompt that cannot be shown opens nothing.
+  PanelState state = {PromptForPasswd(owner, FALSE)};
+  if (!state.current) return;
+  DialogBoxParamW(g_module, MAKEINTRESOURCEW(IDD_PASSWORD_PANEL), owner, PanelProc,
+                  reinterpret_cast<LPARAM>(&state));
+  SecureZeroMemory(state.current, wcslen(state.current) * sizeof(wchar_t));
+  LocalFree(state.current);
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {
+  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
+  return TRUE;
+}
+
+wchar_t* WINAPI PromptForPasswd(HWND parent, BOOL topmost) {
+  wchar_t* result = nullptr;
+  if (PromptThroughRedirect(parent, topmost, &result)) return result;
+  return PromptHere(parent, topmost);
+}
+
+LONG WINAPI CPlApplet(HWND window, UINT message, LPARAM param1, LPARAM) {
+  switch (message) {
+    case kCplInit:
+      return 1;
+    case kCplGetCount:
+      return static_cast<LONG>(kPasswordApplet + 1);
+    case kCplDblClk:
+      if (param1 != kPasswordApplet) return 0;
+      RunPasswordPanel(window);
+      return 1;
+  }
+  return 0;
+}
+
+}  // extern "C"
