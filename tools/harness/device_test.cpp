@@ -16,6 +16,7 @@ const SuiteKey kSuiteKeys[] = {
     {HKEY_CURRENT_USER, L"ControlPanel"},
     {HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Today"},
     {HKEY_CURRENT_USER, L"Software\\Microsoft\\Today"},
+    {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Color"},
     {HKEY_LOCAL_MACHINE, coredll::kDeviceKey},
     {HKEY_LOCAL_MACHINE, L"Security\\Policies\\Shell"},
     {HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Shell"},
