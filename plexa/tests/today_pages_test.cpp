@@ -11,14 +11,9 @@
 #include "today_pages.h"
 
 using harness::DeviceTest;
+using harness::Narrow;
 
 namespace {
-
-std::string Narrow(const std::wstring& w) {
-  std::string s;
-  for (wchar_t c : w) s += static_cast<char>(c);
-  return s;
-}
 
 std::wstring Join(const wchar_t* key, const wchar_t* name) { return std::wstring(key) + L"\\" + name; }
 
