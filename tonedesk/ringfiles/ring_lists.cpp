@@ -1,11 +1,15 @@
 #include "ring_lists.h"
 
+#include <objbase.h>
 #include <wchar.h>
 
 #include <new>
 #include <string>
 
+#include "object_store.h"
+#include "pimstore.h"
 #include "ring_io.h"
+#include "shell_ops.h"
 
 namespace ringfiles {
 
@@ -13,6 +17,10 @@ namespace {
 
 // Wide characters a key or sound of an assignment file is converted into.
 constexpr int kFieldChars = 260;
+// Characters of a contact's categories string that are matched.
+constexpr size_t kMaxCategoriesText = 259;
+// What cuts a contact's categories string into names.
+constexpr wchar_t kCategorySeparators[] = L", ";
 
 // Copies text into dest of cap characters, cut to fit.
 void CopyCut(wchar_t* dest, size_t cap, const wchar_t* text) {
@@ -68,6 +76,53 @@ void ForEachGroup(const wchar_t* folder, const wchar_t* name, const CRingToneLis
   }
 }
 
+// Appends the title of every ".wav" file of a folder.
+void AddFolderSounds(const wchar_t* folder, CRingToneList* list) {
+  const std::wstring pattern = std::wstring(folder) + L"*.wav";
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    wchar_t title[MAX_PATH];
+    CSH::GetFileTitle(found.cFileName, title);
+    list->Add(title);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
+// Calls add(name) for every record of the category database, in record order.
+template <typename Add>
+void ForEachDatabaseCategory(Add add) {
+  CEOID oid = 0;
+  HANDLE db = CeOpenDatabase(&oid, pimstore::kCategoriesDatabase, 0, 0, nullptr);
+  if (db == INVALID_HANDLE_VALUE) return;
+  CEOIDINFO info;
+  if (CeOidGetInfo(oid, &info)) {
+    for (DWORD i = 0; i < info.infDatabase.wNumRecords; ++i) {
+      if (!CeSeekDatabase(db, CEDB_SEEK_BEGINNING, i, nullptr)) break;
+      WORD count = 1;
+      CEPROPID prop = pimstore::kCategoryNameProp;
+      BYTE* buffer = nullptr;
+      DWORD size = 0;
+      if (CeReadRecordProps(db, CEDB_ALLOWREALLOC, &count, &prop, &buffer, &size) && buffer) {
+        const CEPROPVAL* v = reinterpret_cast<const CEPROPVAL*>(buffer);
+        if (!(v->wFlags & CEDB_PROPNOTFOUND) && TypeFromPropId(v->propid) == CEVT_LPWSTR && v->val.lpwstr)
+          add(v->val.lpwstr);
+      }
+      if (buffer) LocalFree(buffer);
+    }
+  }
+  CloseHandle(db);
+}
+
+// A text property of a contact; false when it cannot be read.
+bool ReadText(pimstore::IContact* contact, HRESULT (STDMETHODCALLTYPE pimstore::IContact::*get)(BSTR*),
+              BSTR* text) {
+  *text = nullptr;
+  return SUCCEEDED((contact->*get)(text));
+}
+
 }  // namespace
 
 void COwningList::DeleteAll() {
@@ -91,6 +146,16 @@ int CRingToneList::FindRingToneIndex(const wchar_t* title) const {
     if (lstrcmpiW(e->title, title) == 0) return index;
   }
   return kNoRingTone;
+}
+
+void CRingToneList::Scan() {
+  DeleteAll();
+  AddFolderSounds(kWindowsFolder, this);
+  AddFolderSounds(kRingsFolder, this);
+}
+
+int CRingToneList::IndexOfTitle(const wchar_t* title) const {
+  return title && *title ? FindRingToneIndex(title) : kNoRingTone;
 }
 
 const wchar_t* CRingToneList::TitleAt(int index) const {
@@ -119,6 +184,20 @@ void CCategoryList::SetRingTone(CategoryEntry* category, int ringTone) {
   changed = TRUE;
 }
 
+int CCategoryList::SetRingTone(const wchar_t* name, const wchar_t* title) {
+  CategoryEntry* e = Find(name);
+  if (!e) return 0;
+  SetRingTone(e, ringTones_->IndexOfTitle(title));
+  return 1;
+}
+
+void CCategoryList::Load(const wchar_t* folder) {
+  DeleteAll();
+  if (!ringTones_) return;
+  ForEachDatabaseCategory([this](const wchar_t* name) { Add(name); });
+  LoadAssignments(folder);
+}
+
 int CCategoryList::SaveAssignments(const wchar_t* folder) const {
   CAnsiCodePage codePage;
   CAssignmentWriter writer(kCategoryAssignment, codePage);
@@ -133,6 +212,15 @@ void CCategoryList::LoadAssignments(const wchar_t* folder) {
   ForEachGroup(folder, kCategoryFile, ringTones_, [this](const AppliedGroup& g) {
     if (CategoryEntry* e = Find(g.key)) SetRingTone(e, g.ringTone);
   });
+}
+
+CContactList::CContactList(CCategoryList* categories, CRingToneList* ringTones)
+    : categories_(categories),
+      ringTones_(ringTones),
+      comReady_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
+
+CContactList::~CContactList() {
+  if (comReady_) CoUninitialize();
 }
 
 ContactEntry* CContactList::Add(const wchar_t* name, int objectId) {
@@ -150,6 +238,92 @@ ContactEntry* CContactList::Find(int objectId) const {
     if (e->objectId == objectId) return e;
   }
   return nullptr;
+}
+
+void CContactList::MatchCategories(ContactEntry* contact, const wchar_t* names) const {
+  wchar_t text[kMaxCategoriesText + 1];
+  CopyCut(text, kMaxCategoriesText + 1, names);
+  for (wchar_t* token = text + wcsspn(text, kCategorySeparators);
+       *token && contact->categoryCount < kMaxContactCategories;) {
+    wchar_t* end = token + wcscspn(token, kCategorySeparators);
+    const bool last = *end == 0;
+    *end = 0;
+    int index = 0;
+    for (int pos = categories_->GetHeadPosition(); pos; ++index) {
+      const CategoryEntry* c = static_cast<const CategoryEntry*>(categories_->GetNext(pos));
+      if (lstrcmpiW(c->name, token) == 0) {
+        contact->categories[contact->categoryCount++] = index;
+        break;
+      }
+    }
+    if (last) break;
+    token = end + 1 + wcsspn(end + 1, kCategorySeparators);
+  }
+}
+
+int CContactList::EffectiveRingTone(const ContactEntry* contact) const {
+  if (contact->ringTone != kNoRingTone) return contact->ringTone;
+  for (int i = 0; i < contact->categoryCount; ++i) {
+    const int pos = contact->categories[i] < 0 ? 0 : categories_->FindIndex(contact->categories[i]);
+    if (!pos) continue;
+    const int tone = static_cast<const CategoryEntry*>(categories_->GetAt(pos))->ringTone;
+    if (tone != kNoRingTone) return tone;
+  }
+  return kNoRingTone;
+}
+
+int CContactList::SetRingTone(int objectId, const wchar_t* title) {
+  ContactEntry* e = Find(objectId);
+  if (!e) return 0;
+  e->ringTone = ringTones_->IndexOfTitle(title);
+  return 1;
+}
+
+void CContactList::Load(const wchar_t* folder) {
+  DeleteAll();
+  ReadStore();
+  LoadAssignments(folder);
+}
+
+// Any failing step ends the reading; what was obtained is released.
+void CContactList::ReadStore() {
+  pimstore::IPOutlookApp* app = nullptr;
+  if (FAILED(CoCreateInstance(pimstore::CLSID_Application, nullptr, CLSCTX_INPROC_SERVER,
+                              pimstore::IID_IPOutlookApp, reinterpret_cast<void**>(&app))) ||
+      !app)
+    return;
+  pimstore::IFolder* folder = nullptr;
+  pimstore::IPOutlookItemCollection* items = nullptr;
+  int count = 0;
+  const bool loggedOn = SUCCEEDED(app->Logon(0));
+  if (loggedOn && SUCCEEDED(app->GetDefaultFolder(pimstore::kFolderContacts, &folder)) && folder &&
+      SUCCEEDED(folder->get_Items(&items)) && items && SUCCEEDED(items->get_Count(&count))) {
+    for (int i = 1; i <= count; ++i) {
+      IUnknown* item = nullptr;
+      if (FAILED(items->Item(i, &item)) || !item) break;
+      pimstore::IContact* contact = nullptr;
+      const bool isContact =
+          SUCCEEDED(item->QueryInterface(pimstore::IID_IContact, reinterpret_cast<void**>(&contact))) && contact;
+      if (isContact) {
+        BSTR name = nullptr, categories = nullptr;
+        long oid = 0;
+        if (ReadText(contact, &pimstore::IContact::get_FileAs, &name) && SUCCEEDED(contact->get_Oid(&oid)) &&
+            ReadText(contact, &pimstore::IContact::get_Categories, &categories)) {
+          if (ContactEntry* e = Add(name ? name : L"", static_cast<int>(oid)))
+            MatchCategories(e, categories ? categories : L"");
+        }
+        SysFreeString(name);
+        SysFreeString(categories);
+        contact->Release();
+      }
+      item->Release();
+      if (!isContact) break;
+    }
+  }
+  if (items) items->Release();
+  if (folder) folder->Release();
+  if (loggedOn) app->Logoff();
+  app->Release();
 }
 
 int CContactList::SaveAssignments(const wchar_t* folder) const {
@@ -177,6 +351,31 @@ int CPhoneList::Add(const wchar_t* number, int ringTone) {
   return 1;
 }
 
+int CPhoneList::SetRingTone(const wchar_t* number, const wchar_t* title) {
+  const int tone = ringTones_->IndexOfTitle(title);
+  for (int pos = GetHeadPosition(); pos;) {
+    PhoneEntry* e = static_cast<PhoneEntry*>(GetNext(pos));
+    if (wcscmp(e->number, number) == 0) {
+      e->ringTone = tone;
+      return 1;
+    }
+  }
+  return Add(number, tone);
+}
+
+int CPhoneList::Remove(const wchar_t* number) {
+  for (int pos = GetHeadPosition(); pos;) {
+    const int at = pos;
+    PhoneEntry* e = static_cast<PhoneEntry*>(GetNext(pos));
+    if (lstrcmpiW(e->number, number) == 0) {
+      RemoveAt(at);
+      delete e;
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int CPhoneList::SaveAssignments(const wchar_t* folder) const {
   CAnsiCodePage codePage;
   CAssignmentWriter writer(kPhoneAssignment, codePage);
@@ -190,6 +389,18 @@ int CPhoneList::SaveAssignments(const wchar_t* folder) const {
 void CPhoneList::LoadAssignments(const wchar_t* folder) {
   ForEachGroup(folder, kPhoneFile, ringTones_,
                [this](const AppliedGroup& g) { Add(g.key, g.ringTone); });
+}
+
+CRingLists::CRingLists()
+    : categories(&ringTones), contacts(&categories, &ringTones), phones(&ringTones), folder_{} {}
+
+int CRingLists::Load() {
+  if (!ProgramFolder(folder_, MAX_PATH)) return 0;
+  ringTones.Scan();
+  categories.Load(folder_);
+  contacts.Load(folder_);
+  phones.LoadAssignments(folder_);
+  return 1;
 }
 
 }  // namespace ringfiles

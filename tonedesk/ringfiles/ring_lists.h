@@ -1,14 +1,17 @@
-// ToneDesk's four assignment lists and their files: the ring tones on the
-// device, the categories, the contacts and the phone numbers, each entry with
-// the position of its ring tone in the ring tone list (-1: none). The lists
-// own their entries.
+// ToneDesk's four assignment lists, where they come from and their files: the
+// ring tones on the device, the categories of the category database, the
+// contacts of the contacts store and the phone numbers, each entry with the
+// position of its ring tone in the ring tone list (-1: none). The lists own
+// their entries.
 //
 // Classes in this file:
 //   RingToneEntry, CategoryEntry, ContactEntry, PhoneEntry   the entries
-//   CRingToneList   ring tones by title; positions are the ring tone indexes
-//   CCategoryList   categories and "Ring3.set"
-//   CContactList    contacts and "Ring2.set"
-//   CPhoneList      phone numbers and "Ring1.Set"
+//   CRingToneList   the ".wav" files of the ring tone folders, by title;
+//                   positions are the ring tone indexes
+//   CCategoryList   categories of "\Categories Database" and "Ring3.set"
+//   CContactList    contacts of the contacts store and "Ring2.set"
+//   CPhoneList      phone numbers of "Ring1.Set"
+//   CRingLists      the four lists, loaded in start-up order
 #pragma once
 #include <windows.h>
 
@@ -19,6 +22,10 @@ namespace ringfiles {
 
 constexpr int kNoRingTone = -1;
 constexpr int kMaxContactCategories = 8;
+
+// The folders whose ".wav" files are the ring tones, searched in this order.
+constexpr wchar_t kWindowsFolder[] = L"\\Windows\\";
+constexpr wchar_t kRingsFolder[] = L"\\Windows\\Rings\\";
 
 struct RingToneEntry : public CObject {
   wchar_t title[kMaxTitle + 1] = L"";
@@ -53,10 +60,17 @@ class COwningList : public CObList {
 
 class CRingToneList : public COwningList {
  public:
+  // Rebuilds the list from the ".wav" files of "\Windows\" and then of
+  // "\Windows\Rings\", each in the file system's order; a title found in
+  // both folders is listed twice.
+  void Scan();
   // Appends a ring tone, its title cut to 127 characters; 0 when out of memory.
   int Add(const wchar_t* title);
   // Position of the first entry of this title, ignoring case; -1 when none.
   int FindRingToneIndex(const wchar_t* title) const;
+  // As FindRingToneIndex, and -1 for a null or empty title: what an
+  // assignment by title stores.
+  int IndexOfTitle(const wchar_t* title) const;
   // Title at a position, or nullptr for -1 or a position past the end.
   const wchar_t* TitleAt(int index) const;
 };
@@ -71,6 +85,12 @@ class CCategoryList : public COwningList {
   CategoryEntry* Find(const wchar_t* name) const;
   // Assigns a ring tone index and sets the changed flag.
   void SetRingTone(CategoryEntry* category, int ringTone);
+  // Gives the category of this name (ignoring case) the ring tone of a title
+  // (none for an empty title or one not listed); 0 when no category has it.
+  int SetRingTone(const wchar_t* name, const wchar_t* title);
+  // Rebuilds the list from the category database, in record order, then
+  // applies "Ring3.set" of the folder. Without a database the list is empty.
+  void Load(const wchar_t* folder);
   // Set whenever a category's ring tone is assigned; starts set.
   BOOL changed = TRUE;
   // Writes "Ring3.set" in the folder; 0 when it could not be written.
@@ -82,23 +102,43 @@ class CCategoryList : public COwningList {
   CRingToneList* ringTones_;
 };
 
+// Initialises the component object library (multithreaded) for the program
+// while it exists, for the contacts store.
 class CContactList : public COwningList {
  public:
-  CContactList(CCategoryList* categories, CRingToneList* ringTones)
-      : categories_(categories), ringTones_(ringTones) {}
+  CContactList(CCategoryList* categories, CRingToneList* ringTones);
+  ~CContactList() override;
   CCategoryList* Categories() const { return categories_; }
   CRingToneList* RingTones() const { return ringTones_; }
   // Appends a contact with no categories and no ring tone; the entry, or nullptr.
   ContactEntry* Add(const wchar_t* name, int objectId);
   // The contact of an object identifier, or nullptr.
   ContactEntry* Find(int objectId) const;
+  // Adds to a contact the positions of the categories named in a string of
+  // names separated by commas and blanks, in its order, ignoring case, up to
+  // kMaxContactCategories; names of no listed category are skipped.
+  void MatchCategories(ContactEntry* contact, const wchar_t* names) const;
+  // The contact's own ring tone; else the first of its categories' that is
+  // set; else -1.
+  int EffectiveRingTone(const ContactEntry* contact) const;
+  // Gives the contact of an identifier the ring tone of a title (none for an
+  // empty title or one not listed); 0 when no contact has it.
+  int SetRingTone(int objectId, const wchar_t* title);
+  // Rebuilds the list from the contacts store, in its item order, then
+  // applies "Ring2.set" of the folder. A failure of the store ends the
+  // reading; the contacts read until then stay.
+  void Load(const wchar_t* folder);
   // Writes "Ring2.set" in the folder; 0 when it could not be written.
   int SaveAssignments(const wchar_t* folder) const;
   void LoadAssignments(const wchar_t* folder);
 
  private:
+  // Reads the store's contacts into the list.
+  void ReadStore();
+
   CCategoryList* categories_;
   CRingToneList* ringTones_;
+  bool comReady_;
 };
 
 class CPhoneList : public COwningList {
@@ -107,6 +147,12 @@ class CPhoneList : public COwningList {
   CRingToneList* RingTones() const { return ringTones_; }
   // Appends a number, cut to 31 characters, with a ring tone index.
   int Add(const wchar_t* number, int ringTone);
+  // Gives the entry of exactly this number the ring tone of a title (none for
+  // an empty title or one not listed), appending an entry when there is none;
+  // 0 when out of memory.
+  int SetRingTone(const wchar_t* number, const wchar_t* title);
+  // Removes the first entry of this number, ignoring case; 0 when none has it.
+  int Remove(const wchar_t* number);
   // Writes "Ring1.Set" in the folder; 0 when it could not be written.
   int SaveAssignments(const wchar_t* folder) const;
   // Appends one entry per group of "Ring1.Set" of the folder.
@@ -114,6 +160,28 @@ class CPhoneList : public COwningList {
 
  private:
   CRingToneList* ringTones_;
+};
+
+// What ToneDesk holds before its window opens: the program folder and the
+// four lists, wired to each other.
+class CRingLists {
+ public:
+  CRingLists();
+  CRingLists(const CRingLists&) = delete;
+  CRingLists& operator=(const CRingLists&) = delete;
+  // Finds the program folder, scans the ring tones and loads the categories,
+  // the contacts and the phone numbers, in that order; 0 when the program
+  // folder cannot be had (the lists then stay empty).
+  int Load();
+  const wchar_t* Folder() const { return folder_; }
+
+  CRingToneList ringTones;
+  CCategoryList categories;
+  CContactList contacts;
+  CPhoneList phones;
+
+ private:
+  wchar_t folder_[MAX_PATH];
 };
 
 }  // namespace ringfiles
