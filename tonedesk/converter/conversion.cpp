@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "object_store.h"
-#include "pimstore.h"
+#include "pim_sources.h"
 #include "ring_io.h"
 #include "ring_set_builder.h"
 
@@ -44,25 +43,7 @@ void ForEachGroup(const wchar_t* folder, const wchar_t* name, Apply apply) {
 // The names of the category database, in record order.
 std::vector<std::wstring> DatabaseCategories() {
   std::vector<std::wstring> names;
-  CEOID oid = 0;
-  HANDLE db = CeOpenDatabase(&oid, pimstore::kCategoriesDatabase, 0, 0, nullptr);
-  if (db == INVALID_HANDLE_VALUE) return names;
-  CEOIDINFO info;
-  if (CeOidGetInfo(oid, &info)) {
-    for (DWORD i = 0; i < info.infDatabase.wNumRecords; ++i) {
-      if (!CeSeekDatabase(db, CEDB_SEEK_BEGINNING, i, nullptr)) break;
-      WORD count = 1;
-      CEPROPID prop = pimstore::kCategoryNameProp;
-      BYTE* buffer = nullptr;
-      DWORD size = 0;
-      if (CeReadRecordProps(db, CEDB_ALLOWREALLOC, &count, &prop, &buffer, &size)) {
-        const CEPROPVAL* v = reinterpret_cast<const CEPROPVAL*>(buffer);
-        if (!(v->wFlags & CEDB_PROPNOTFOUND)) names.push_back(v->val.lpwstr);
-      }
-      if (buffer) LocalFree(buffer);
-    }
-  }
-  CloseHandle(db);
+  ForEachDatabaseCategory([&names](const wchar_t* name) { names.push_back(name); });
   return names;
 }
 
@@ -78,46 +59,22 @@ void TakeText(pimstore::IContact* c, HRESULT (STDMETHODCALLTYPE pimstore::IConta
 // what could be read before a failure.
 std::vector<ConverterContact> StoreContacts() {
   std::vector<ConverterContact> contacts;
-  pimstore::IPOutlookApp* app = nullptr;
-  if (FAILED(CoCreateInstance(pimstore::CLSID_Application, nullptr, CLSCTX_INPROC_SERVER,
-                              pimstore::IID_IPOutlookApp, reinterpret_cast<void**>(&app))))
-    return contacts;
-  pimstore::IFolder* folder = nullptr;
-  pimstore::IPOutlookItemCollection* items = nullptr;
-  int count = 0;
-  if (SUCCEEDED(app->Logon(0)) && SUCCEEDED(app->GetDefaultFolder(pimstore::kFolderContacts, &folder)) &&
-      SUCCEEDED(folder->get_Items(&items)) && SUCCEEDED(items->get_Count(&count))) {
-    for (int i = 1; i <= count; ++i) {
-      IUnknown* item = nullptr;
-      pimstore::IContact* contact = nullptr;
-      if (FAILED(items->Item(i, &item))) break;
-      if (FAILED(item->QueryInterface(pimstore::IID_IContact, reinterpret_cast<void**>(&contact)))) {
-        item->Release();
-        break;
-      }
-      ConverterContact c;
-      long oid = 0;
-      std::vector<std::wstring> categories;
-      if (SUCCEEDED(contact->get_Oid(&oid))) {
-        c.objectId = oid;
-        TakeText(contact, &pimstore::IContact::get_Categories, &categories);
-        if (!categories.empty()) c.categories = categories[0];
-        TakeText(contact, &pimstore::IContact::get_MobileTelephoneNumber, &c.numbers);
-        TakeText(contact, &pimstore::IContact::get_HomeTelephoneNumber, &c.numbers);
-        TakeText(contact, &pimstore::IContact::get_BusinessTelephoneNumber, &c.numbers);
-        TakeText(contact, &pimstore::IContact::get_Home2TelephoneNumber, &c.numbers);
-        TakeText(contact, &pimstore::IContact::get_Business2TelephoneNumber, &c.numbers);
-        TakeText(contact, &pimstore::IContact::get_CarTelephoneNumber, &c.numbers);
-        contacts.push_back(c);
-      }
-      contact->Release();
-      item->Release();
-    }
-  }
-  if (items) items->Release();
-  if (folder) folder->Release();
-  app->Logoff();
-  app->Release();
+  ForEachStoreContact([&contacts](pimstore::IContact* contact) {
+    long oid = 0;
+    if (FAILED(contact->get_Oid(&oid))) return;
+    ConverterContact c;
+    c.objectId = oid;
+    std::vector<std::wstring> categories;
+    TakeText(contact, &pimstore::IContact::get_Categories, &categories);
+    if (!categories.empty()) c.categories = categories[0];
+    TakeText(contact, &pimstore::IContact::get_MobileTelephoneNumber, &c.numbers);
+    TakeText(contact, &pimstore::IContact::get_HomeTelephoneNumber, &c.numbers);
+    TakeText(contact, &pimstore::IContact::get_BusinessTelephoneNumber, &c.numbers);
+    TakeText(contact, &pimstore::IContact::get_Home2TelephoneNumber, &c.numbers);
+    TakeText(contact, &pimstore::IContact::get_Business2TelephoneNumber, &c.numbers);
+    TakeText(contact, &pimstore::IContact::get_CarTelephoneNumber, &c.numbers);
+    contacts.push_back(c);
+  });
   return contacts;
 }
 

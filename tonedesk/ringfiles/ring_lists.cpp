@@ -1,13 +1,13 @@
 #include "ring_lists.h"
 
 #include <objbase.h>
+#include <oleauto.h>
 #include <wchar.h>
 
 #include <new>
 #include <string>
 
-#include "object_store.h"
-#include "pimstore.h"
+#include "pim_sources.h"
 #include "ring_io.h"
 #include "shell_ops.h"
 
@@ -89,38 +89,6 @@ void AddFolderSounds(const wchar_t* folder, CRingToneList* list) {
     list->Add(title);
   } while (FindNextFileW(find, &found));
   FindClose(find);
-}
-
-// Calls add(name) for every record of the category database, in record order.
-template <typename Add>
-void ForEachDatabaseCategory(Add add) {
-  CEOID oid = 0;
-  HANDLE db = CeOpenDatabase(&oid, pimstore::kCategoriesDatabase, 0, 0, nullptr);
-  if (db == INVALID_HANDLE_VALUE) return;
-  CEOIDINFO info;
-  if (CeOidGetInfo(oid, &info)) {
-    for (DWORD i = 0; i < info.infDatabase.wNumRecords; ++i) {
-      if (!CeSeekDatabase(db, CEDB_SEEK_BEGINNING, i, nullptr)) break;
-      WORD count = 1;
-      CEPROPID prop = pimstore::kCategoryNameProp;
-      BYTE* buffer = nullptr;
-      DWORD size = 0;
-      if (CeReadRecordProps(db, CEDB_ALLOWREALLOC, &count, &prop, &buffer, &size) && buffer) {
-        const CEPROPVAL* v = reinterpret_cast<const CEPROPVAL*>(buffer);
-        if (!(v->wFlags & CEDB_PROPNOTFOUND) && TypeFromPropId(v->propid) == CEVT_LPWSTR && v->val.lpwstr)
-          add(v->val.lpwstr);
-      }
-      if (buffer) LocalFree(buffer);
-    }
-  }
-  CloseHandle(db);
-}
-
-// A text property of a contact; false when it cannot be read.
-bool ReadText(pimstore::IContact* contact, HRESULT (STDMETHODCALLTYPE pimstore::IContact::*get)(BSTR*),
-              BSTR* text) {
-  *text = nullptr;
-  return SUCCEEDED((contact->*get)(text));
 }
 
 }  // namespace
@@ -285,45 +253,20 @@ void CContactList::Load(const wchar_t* folder) {
   LoadAssignments(folder);
 }
 
-// Any failing step ends the reading; what was obtained is released.
+// A contact any of whose name, identifier and categories cannot be read is
+// left out.
 void CContactList::ReadStore() {
-  pimstore::IPOutlookApp* app = nullptr;
-  if (FAILED(CoCreateInstance(pimstore::CLSID_Application, nullptr, CLSCTX_INPROC_SERVER,
-                              pimstore::IID_IPOutlookApp, reinterpret_cast<void**>(&app))) ||
-      !app)
-    return;
-  pimstore::IFolder* folder = nullptr;
-  pimstore::IPOutlookItemCollection* items = nullptr;
-  int count = 0;
-  const bool loggedOn = SUCCEEDED(app->Logon(0));
-  if (loggedOn && SUCCEEDED(app->GetDefaultFolder(pimstore::kFolderContacts, &folder)) && folder &&
-      SUCCEEDED(folder->get_Items(&items)) && items && SUCCEEDED(items->get_Count(&count))) {
-    for (int i = 1; i <= count; ++i) {
-      IUnknown* item = nullptr;
-      if (FAILED(items->Item(i, &item)) || !item) break;
-      pimstore::IContact* contact = nullptr;
-      const bool isContact =
-          SUCCEEDED(item->QueryInterface(pimstore::IID_IContact, reinterpret_cast<void**>(&contact))) && contact;
-      if (isContact) {
-        BSTR name = nullptr, categories = nullptr;
-        long oid = 0;
-        if (ReadText(contact, &pimstore::IContact::get_FileAs, &name) && SUCCEEDED(contact->get_Oid(&oid)) &&
-            ReadText(contact, &pimstore::IContact::get_Categories, &categories)) {
-          if (ContactEntry* e = Add(name ? name : L"", static_cast<int>(oid)))
-            MatchCategories(e, categories ? categories : L"");
-        }
-        SysFreeString(name);
-        SysFreeString(categories);
-        contact->Release();
-      }
-      item->Release();
-      if (!isContact) break;
+  ForEachStoreContact([this](pimstore::IContact* contact) {
+    BSTR name = nullptr, categories = nullptr;
+    long oid = 0;
+    if (SUCCEEDED(contact->get_FileAs(&name)) && SUCCEEDED(contact->get_Oid(&oid)) &&
+        SUCCEEDED(contact->get_Categories(&categories))) {
+      if (ContactEntry* e = Add(name ? name : L"", static_cast<int>(oid)))
+        MatchCategories(e, categories ? categories : L"");
     }
-  }
-  if (items) items->Release();
-  if (folder) folder->Release();
-  if (loggedOn) app->Logoff();
-  app->Release();
+    SysFreeString(name);
+    SysFreeString(categories);
+  });
 }
 
 int CContactList::SaveAssignments(const wchar_t* folder) const {
