@@ -1,10 +1,15 @@
 // The launchers: a running Rousa gets the alarm's message and keeps the
 // launcher waiting until it has dealt with it; with none running, the Rousa
-// beside the launcher is started with the alarm's number.
+// beside the launcher is started with the alarm's number. And the whole way
+// of an alarm: its registration, the device shell starting the launcher at
+// that time, the message, the ringing.
 #include <windows.h>
 
 #include <string>
 
+#include "alarm_clock.h"
+#include "coredll.h"
+#include "device_shell.h"
 #include "device_test.h"
 #include "rousa_protocol.h"
 
@@ -29,9 +34,12 @@ struct Received {
   HANDLE sender = nullptr;
 };
 Received g_received;
+// The clock that the stand-in window rings, when there is one.
+rousa::CAlarmClock* g_clock = nullptr;
 
 LRESULT CALLBACK RousaProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == rousa::ALARM_FIRED_1 || msg == rousa::ALARM_FIRED_2) {
+    if (g_clock) g_clock->Fire(msg == rousa::ALARM_FIRED_1 ? 0 : 1);
     g_received.message = msg;
     g_received.wParam = wp;
     g_received.lParam = lp;
@@ -52,16 +60,24 @@ class WakeTest : public harness::DeviceTest {
     harness::WaitUntil([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, 10000);
     return WaitForExit(p, 0);
   }
+  // A window of Rousa's class and title in this process.
+  HWND CreateRousaWindow() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = RousaProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = rousa::kRousaClass;
+    if (!RegisterClassW(&wc)) return nullptr;
+    return CreateWindowW(rousa::kRousaClass, rousa::kRousaTitle, WS_POPUP, 0, 0, 10, 10, nullptr,
+                         nullptr, wc.hInstance, nullptr);
+  }
+  void DestroyRousaWindow(HWND rousa) {
+    DestroyWindow(rousa);
+    UnregisterClassW(rousa::kRousaClass, GetModuleHandleW(nullptr));
+  }
 };
 
 TEST_F(WakeTest, RunningRousaGetsTheAlarmMessageSynchronously) {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = RousaProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = rousa::kRousaClass;
-  ASSERT_TRUE(RegisterClassW(&wc));
-  HWND rousa = CreateWindowW(rousa::kRousaClass, rousa::kRousaTitle, WS_POPUP, 0, 0, 10, 10,
-                             nullptr, nullptr, wc.hInstance, nullptr);
+  HWND rousa = CreateRousaWindow();
   ASSERT_NE(nullptr, rousa);
   for (const LauncherCase& c : kLaunchers) {
     SCOPED_TRACE(testing::Message() << c.message);
@@ -73,8 +89,7 @@ TEST_F(WakeTest, RunningRousaGetsTheAlarmMessageSynchronously) {
     EXPECT_TRUE(g_received.senderWaiting);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(kStartedFile)) << "a second Rousa started";
   }
-  DestroyWindow(rousa);
-  UnregisterClassW(rousa::kRousaClass, wc.hInstance);
+  DestroyRousaWindow(rousa);
 }
 
 TEST_F(WakeTest, WithoutRousaRunningTheLauncherStartsItWithTheAlarmNumber) {
@@ -89,6 +104,48 @@ TEST_F(WakeTest, WithoutRousaRunningTheLauncherStartsItWithTheAlarmNumber) {
     std::wstring line(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
     EXPECT_EQ(std::wstring(c.commandLine), line);
   }
+}
+
+TEST_F(WakeTest, RegisteredAlarmTimeArrivingRingsTheAlarmThroughShellAndLauncher) {
+  ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
+  ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTaskBarClass));
+  HWND rousa = CreateRousaWindow();
+  ASSERT_NE(nullptr, rousa);
+  rousa::CAlarmClock clock;
+  clock.Init(L"\\Windows\\");
+  g_clock = &clock;
+  g_received = Received{};
+
+  // Registered for a minute ago: the shell's next tick starts Wake2.
+  rousa::AlarmRecord& alarm = clock.Alarm(1);
+  SYSTEMTIME now, due;
+  GetLocalTime(&now);
+  FILETIME ft;
+  SystemTimeToFileTime(&now, &ft);
+  ULARGE_INTEGER t = {{ft.dwLowDateTime, ft.dwHighDateTime}};
+  t.QuadPart -= rousa::kTicksPerMinute;
+  ft = {t.LowPart, t.HighPart};
+  FileTimeToSystemTime(&ft, &due);
+  rousa::CAlarmScheduler::Schedule(&alarm, due);
+  EXPECT_TRUE(harness::WaitUntil([&] { return g_received.message != 0; }, 5000));
+  EXPECT_EQ(rousa::ALARM_FIRED_2, g_received.message);
+  EXPECT_EQ(&alarm, clock.Options().ringing);
+  EXPECT_NE(nullptr, alarm.soundThread);
+  std::string log = harness::DeviceLogText();
+  EXPECT_NE(std::string::npos,
+            log.find(harness::Narrow(std::wstring(devshell::kLogRunAtTime) + alarm.launcher)))
+      << log;
+
+  // STOP registers the launcher again, for the alarm's next regular time.
+  EXPECT_TRUE(clock.RingingCommand(rousa::kRingingStop));
+  SYSTEMTIME next = {};
+  DWORD size = sizeof(next);
+  ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, coredll::kRunAtTimeKey, alarm.launcher,
+                                        RRF_RT_REG_BINARY, nullptr, &next, &size));
+  EXPECT_EQ(alarm.hour, next.wHour);
+  EXPECT_EQ(alarm.minute, next.wMinute);
+  g_clock = nullptr;
+  DestroyRousaWindow(rousa);
 }
 
 }  // namespace
