@@ -301,6 +301,9 @@ TEST_F(RestoreTest, RestoringAPageEnablesAndOrdersItsItemsAndDropsACustomItemWho
   AddEntry(3, L"Weather", 0, 1);
 
   plexa::RestorePage(1, 0, 0);
+  // Like a posted message, the broadcast reaches the caller's own windows only
+  // when it next takes messages, never inside the restore.
+  EXPECT_TRUE(recorder_.Records().empty());
 
   EXPECT_EQ("Calendar;Inbox;Notes;Owner;Tasks;", Names(SubKeys(HKEY_LOCAL_MACHINE, plexa::kTodayItemsKey)));
   const struct {
