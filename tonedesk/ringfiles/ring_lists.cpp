@@ -4,8 +4,10 @@
 #include <oleauto.h>
 #include <wchar.h>
 
+#include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "pim_sources.h"
 #include "ring_io.h"
@@ -336,6 +338,35 @@ void CPhoneList::LoadAssignments(const wchar_t* folder) {
 
 CRingLists::CRingLists()
     : categories(&ringTones), contacts(&categories, &ringTones), phones(&ringTones), folder_{} {}
+
+namespace {
+
+// The ring tone indexes of the entries of one list, while a rescan moves them.
+template <typename Entry>
+void ForEachRingTone(CObList* list, const std::function<void(int* ringTone)>& each) {
+  for (int pos = list->GetHeadPosition(); pos;) each(&static_cast<Entry*>(list->GetNext(pos))->ringTone);
+}
+
+}  // namespace
+
+// The file system's order of a folder may change when a file is added, so
+// positions are carried across the scan by title.
+void CRingLists::Rescan() {
+  std::vector<std::wstring> titles;
+  const auto remember = [&](int* ringTone) {
+    const wchar_t* title = ringTones.TitleAt(*ringTone);
+    titles.push_back(title ? title : L"");
+  };
+  ForEachRingTone<CategoryEntry>(&categories, remember);
+  ForEachRingTone<ContactEntry>(&contacts, remember);
+  ForEachRingTone<PhoneEntry>(&phones, remember);
+  ringTones.Scan();
+  size_t next = 0;
+  const auto restore = [&](int* ringTone) { *ringTone = ringTones.IndexOfTitle(titles[next++].c_str()); };
+  ForEachRingTone<CategoryEntry>(&categories, restore);
+  ForEachRingTone<ContactEntry>(&contacts, restore);
+  ForEachRingTone<PhoneEntry>(&phones, restore);
+}
 
 int CRingLists::Load() {
   if (!ProgramFolder(folder_, MAX_PATH)) return 0;

@@ -173,6 +173,10 @@ class CRingLists {
   // the contacts and the phone numbers, in that order; 0 when the program
   // folder cannot be had (the lists then stay empty).
   int Load();
+  // Scans the ring tones again (after a sound was added) and keeps every
+  // assignment on its title, wherever the scan now lists it; an assignment
+  // whose sound is gone becomes none.
+  void Rescan();
   const wchar_t* Folder() const { return folder_; }
 
   CRingToneList ringTones;

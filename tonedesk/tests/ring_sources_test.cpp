@@ -197,6 +197,55 @@ TEST_F(RingSourcesTest, ContactsOfALoadedVCardFileComeWithTheirIdentifiersAndCat
   EXPECT_EQ("2\t4101\tBells.wav\r\n", harness::ReadFileBytes((std::wstring(kFolder) + kContactFile).c_str()));
 }
 
+TEST_F(RingSourcesTest, StartUpFillsTheListsBeforeTheFilesAndARescanKeepsAssignmentsOnTheirTitles) {
+  Put(L"\\Windows\\Alarm.wav");
+  Put(L"\\Windows\\Chime.wav");
+  Put(L"\\Windows\\Rings\\Bells.wav");
+  ASSERT_EQ(0u, LoadCards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Able\r\nUID:4101\r\n"
+                          "CATEGORIES:Family\r\nEND:VCARD\r\n"));
+  wchar_t folder[MAX_PATH];
+  ASSERT_TRUE(ProgramFolder(folder, MAX_PATH));
+  const struct {
+    const wchar_t* name;
+    const char* text;
+  } kFiles[] = {{kCategoryFile, "3\tFamily\tChime.wav\r\n"},
+                {kContactFile, "2\t4101\tBells.wav\r\n"},
+                {kPhoneFile, "1\t5551234\tAlarm.wav\r\n1\t5550000\tChime.wav\r\n"}};
+  for (const auto& f : kFiles) Put(std::wstring(folder) + f.name, f.text);
+
+  CRingLists lists;
+  const bool loaded = lists.Load();
+  for (const auto& f : kFiles) DeleteFileW((std::wstring(folder) + f.name).c_str());
+  ASSERT_TRUE(loaded);
+  EXPECT_STREQ(folder, lists.Folder());
+  const auto titleOf = [&](int index) {
+    const wchar_t* title = lists.ringTones.TitleAt(index);
+    return std::wstring(title ? title : L"-");
+  };
+  const CategoryEntry* family = lists.categories.Find(L"Family");
+  const ContactEntry* ann = lists.contacts.Find(4101);
+  ASSERT_TRUE(family && ann && lists.phones.GetCount() == 2);
+  const PhoneEntry* alarm = static_cast<const PhoneEntry*>(lists.phones.GetHead());
+  const PhoneEntry* chime = static_cast<const PhoneEntry*>(lists.phones.GetTail());
+  EXPECT_EQ(L"Chime", titleOf(family->ringTone));
+  EXPECT_EQ((std::vector<int>{0}), std::vector<int>(ann->categories, ann->categories + ann->categoryCount))
+      << "the categories are there before the contacts are matched against them";
+  EXPECT_EQ(L"Bells", titleOf(ann->ringTone));
+  EXPECT_EQ(L"Alarm", titleOf(alarm->ringTone));
+  EXPECT_EQ(L"Chime", titleOf(chime->ringTone));
+
+  // A sound goes, another comes: the positions move, the assignments stay on their titles.
+  ASSERT_TRUE(DeleteFileW(L"\\Windows\\Alarm.wav"));
+  Put(L"\\Windows\\Rings\\Added.wav");
+  lists.Rescan();
+  EXPECT_EQ(3, lists.ringTones.GetCount());
+  EXPECT_NE(kNoRingTone, lists.ringTones.FindRingToneIndex(L"Added"));
+  EXPECT_EQ(L"Chime", titleOf(family->ringTone));
+  EXPECT_EQ(L"Bells", titleOf(ann->ringTone));
+  EXPECT_EQ(kNoRingTone, alarm->ringTone) << "its sound is gone";
+  EXPECT_EQ(L"Chime", titleOf(chime->ringTone));
+}
+
 TEST_F(RingSourcesTest, AnEmptyStoreGivesNoContacts) {
   contacts_.Add(L"Left over", 1);
   contacts_.Load(kFolder);
