@@ -1,0 +1,3 @@
+// Resource identifiers of GOption.cpl.
+#pragma once
+#define IDI_GOPTION 104

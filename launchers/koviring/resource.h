@@ -1,0 +1,3 @@
+// Resource identifiers of KoviRing.cpl.
+#pragma once
+#define IDI_KOVIRING 101

@@ -1,0 +1,3 @@
+// Resource identifiers of PlxCPL.cpl.
+#pragma once
+#define IDI_PLXCPL 101
