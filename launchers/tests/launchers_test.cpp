@@ -18,7 +18,9 @@
 #include "pimmenu.h"
 #include "resetprompt.h"
 
+using harness::DeviceLogText;
 using harness::DeviceTest;
+using harness::Narrow;
 
 namespace {
 
@@ -46,14 +48,6 @@ const AppletRow kApplets[] = {
     {L"\\Windows\\PlxCPL.cpl", L"\\Windows\\PlxOption.lnk", 101, L"Plexa",
      L"Settings of the Today screens", L"KOVIPlexa"},
 };
-
-std::string Narrow(const wchar_t* text) {
-  char buf[512] = {};
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, buf, sizeof(buf), nullptr, nullptr);
-  return buf;
-}
-
-std::string DeviceLogText() { return harness::ReadFileBytes(L"\\DeviceLog.txt"); }
 
 LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
@@ -247,9 +241,8 @@ TEST_F(LaunchersTest, ResetPromptRestartsTheDeviceOnlyWhenTheUserSaysYes) {
     DeleteFileW(L"\\DeviceLog.txt");
     HANDLE prompt = StartProgram(L"\\Windows\\ResetPrompt.exe");
     ASSERT_NE(nullptr, prompt);
-    HWND box = nullptr;
-    ASSERT_TRUE(harness::WaitUntil(
-        [&] { return (box = FindWindowW(L"#32770", resetprompt::kCaption)) != nullptr; }, 5000));
+    HWND box = harness::WaitForWindow(L"#32770", 5000, resetprompt::kCaption);
+    ASSERT_NE(nullptr, box);
     EXPECT_EQ(taskBar, GetWindow(box, GW_OWNER));
     wchar_t text[128] = {};
     GetDlgItemTextW(box, kMessageBoxText, text, 128);
