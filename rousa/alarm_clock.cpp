@@ -162,55 +162,84 @@ void CAlarmRinger::StartRinging(AlarmRecord* alarm) {
   DWORD saved = 0;
   alarm->savedVolume = waveOutGetVolume(nullptr, &saved) == MMSYSERR_NOERROR ? saved : 0xFFFFFFFF;
   waveOutSetVolume(nullptr, alarm->volume);
-  alarm->soundThread = CreateThread(nullptr, 0, SoundThread, alarm, 0, nullptr);
-  alarm->durationThread = CreateThread(nullptr, 0, DurationThread, alarm, 0, nullptr);
+  alarm->stopRinging = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!alarm->stopRinging) return;
+  alarm->soundThread = StartThread(alarm, SoundThread);
+  alarm->durationThread = StartThread(alarm, DurationThread);
 }
 
+HANDLE CAlarmRinger::StartThread(AlarmRecord* alarm, LPTHREAD_START_ROUTINE routine) {
+  ThreadContext* context = new ThreadContext{nullptr, alarm, {}};
+  wcscpy_s(context->wave, alarm->wave);
+  HANDLE thread = nullptr;
+  if (DuplicateHandle(GetCurrentProcess(), alarm->stopRinging, GetCurrentProcess(),
+                      &context->stop, SYNCHRONIZE, FALSE, 0))
+    thread = CreateThread(nullptr, 0, routine, context, 0, nullptr);
+  if (!thread) {
+    if (context->stop) CloseHandle(context->stop);
+    delete context;
+  }
+  return thread;
+}
+
+// The threads are signalled, not terminated: a thread ended from outside may
+// hold a lock of the process (the heap's, the loader's) for ever.
 void CAlarmRinger::StopRinging(AlarmRecord* alarm) {
   const bool sounding = alarm->soundThread != nullptr;
-  EndThread(&alarm->durationThread);
-  EndThread(&alarm->soundThread);
+  if (alarm->stopRinging) {
+    SetEvent(alarm->stopRinging);
+    CloseHandle(alarm->stopRinging);
+    alarm->stopRinging = nullptr;
+  }
   if (sounding) {
     sndPlaySoundW(nullptr, 0);
+    // Normally at once; a play still starting ends within this bound and
+    // none follows it.
+    WaitForSingleObject(alarm->soundThread, 1000);
+    CloseHandle(alarm->soundThread);
+    alarm->soundThread = nullptr;
     waveOutSetVolume(nullptr, alarm->savedVolume);
+  }
+  // The duration thread may be waiting for this thread (its command to the
+  // ringing dialog); it ends by itself.
+  if (alarm->durationThread) {
+    CloseHandle(alarm->durationThread);
+    alarm->durationThread = nullptr;
   }
   alarm->ringingDialog = nullptr;
 }
 
-void CAlarmRinger::EndThread(HANDLE* thread) {
-  if (!*thread) return;
-  HANDLE h = *thread;
-  *thread = nullptr;
-  if (GetThreadId(h) != GetCurrentThreadId()) {
-    TerminateThread(h, 0);
-    // Termination is asynchronous; the volume is restored only once the
-    // sound thread can no longer set anything.
-    WaitForSingleObject(h, 5000);
-  }
-  CloseHandle(h);
-}
-
 DWORD WINAPI CAlarmRinger::SoundThread(void* param) {
-  const AlarmRecord* alarm = static_cast<const AlarmRecord*>(param);
+  ThreadContext* context = static_cast<ThreadContext*>(param);
   uint32_t pause = kStartSoundPause;
-  for (;;) {
-    sndPlaySoundW(alarm->wave, 0);
+  while (WaitForSingleObject(context->stop, 0) == WAIT_TIMEOUT) {
+    sndPlaySoundW(context->wave, 0);
     pause = NextSoundPause(pause);
-    Sleep(pause);
+    if (WaitForSingleObject(context->stop, pause) != WAIT_TIMEOUT) break;
   }
+  CloseHandle(context->stop);
+  delete context;
+  return 0;
 }
 
 DWORD WINAPI CAlarmRinger::DurationThread(void* param) {
-  AlarmRecord* alarm = static_cast<AlarmRecord*>(param);
-  for (WORD n = static_cast<WORD>(alarm->ringMinutes); n > 0; --n) {
+  ThreadContext* context = static_cast<ThreadContext*>(param);
+  bool stopped = false;
+  for (WORD n = static_cast<WORD>(context->alarm->ringMinutes); n > 0 && !stopped; --n) {
     SystemIdleTimerReset();
-    Sleep(kRingMinuteMs);
+    stopped = WaitForSingleObject(context->stop, kRingMinuteMs) != WAIT_TIMEOUT;
   }
-  // As if the user pressed Snooze; the dialog's window thread ends this
-  // thread while it handles the command.
-  if (alarm->ringingDialog) SendMessageW(alarm->ringingDialog, WM_COMMAND, IDOK, 0);
-  // Without a dialog, the ringing ends here.
-  StopRinging(alarm);
+  if (!stopped) stopped = WaitForSingleObject(context->stop, 0) != WAIT_TIMEOUT;
+  if (!stopped) {
+    // As if the user pressed Snooze: the dialog's window thread snoozes the
+    // alarm and stops the ringing while it handles the command.
+    if (HWND dialog = context->alarm->ringingDialog)
+      SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    else
+      StopRinging(context->alarm);
+  }
+  CloseHandle(context->stop);
+  delete context;
   return 0;
 }
 

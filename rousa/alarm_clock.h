@@ -80,6 +80,8 @@ struct AlarmRecord {
   int ringMinutes = kDefaultRingMinutes;
   HANDLE durationThread = nullptr;
   HANDLE soundThread = nullptr;
+  // Set when the ringing ends; both threads wait on it instead of sleeping.
+  HANDLE stopRinging = nullptr;
   wchar_t launcher[MAX_PATH] = {};
   SYSTEMTIME scheduled = {};
   HWND ringingDialog = nullptr;
@@ -129,18 +131,25 @@ class CAlarmRinger {
  public:
   // Saves the wave-out volume, sets the alarm's and starts both threads.
   static void StartRinging(AlarmRecord* alarm);
-  // Ends both threads, restores the saved volume if the sound ran, and
-  // forgets the threads and the ringing dialog.
+  // Ends both threads, silences the sound, restores the saved volume if the
+  // sound ran, and forgets the threads and the ringing dialog.
   static void StopRinging(AlarmRecord* alarm);
 
  private:
+  // What a ringing thread owns: its own handle of the stop event, and the
+  // alarm it rings for.
+  struct ThreadContext {
+    HANDLE stop;
+    AlarmRecord* alarm;
+    wchar_t wave[MAX_PATH];
+  };
+  // A thread with its own context; null when it cannot be started.
+  static HANDLE StartThread(AlarmRecord* alarm, LPTHREAD_START_ROUTINE routine);
   // Plays the wave file again and again with a shrinking pause.
-  static DWORD WINAPI SoundThread(void* alarm);
+  static DWORD WINAPI SoundThread(void* context);
   // Keeps the device awake for the ring time, then snoozes the alarm through
   // its ringing dialog.
-  static DWORD WINAPI DurationThread(void* alarm);
-  // Ends a thread and closes its handle; null stays null.
-  static void EndThread(HANDLE* thread);
+  static DWORD WINAPI DurationThread(void* context);
 };
 
 class CAlarmClock {
