@@ -55,7 +55,8 @@ BOOL ReadOwnerRecord(BYTE* buffer, int part) {
   }
   const bool owner = part == kOwnerRecordPart;
   DWORD size = owner ? kOwnerRecordBytes : 1;
-  RegQueryValueExW(key, owner ? coredll::kOwnerValue : coredll::kPasswordTypeValue, nullptr, nullptr, buffer, &size);
+  RegQueryValueExW(key, owner ? coredll::kOwnerValue : coredll::kPasswordTypeValue, nullptr,
+                   nullptr, buffer, &size);
   RegCloseKey(key);
   return TRUE;
 }

@@ -39,7 +39,8 @@ constexpr wchar_t kGardoModule[] = L"\\Windows\\gardo.cpl";
 // HKCU: the owner key ("Owner", "PowrPass") is the platform's: coredll::kOwnerKey.
 
 // The inactivity period's policy key: HKCU below version 4, HKLM from 4 on.
-constexpr wchar_t kOldPolicyKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Shell";
+constexpr wchar_t kOldPolicyKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Shell";
 constexpr wchar_t kPolicyKey[] = L"Security\\Policies\\Shell";
 constexpr wchar_t kActivePeriodValue[] = L"ActivePeriod";
 // The two periods the settings program writes: ask at every turn-on, or not.

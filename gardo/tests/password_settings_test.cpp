@@ -1,11 +1,12 @@
 // The password screen's settings as they lie in the device registry.
+#include "password_settings.h"
+
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
 #include "device_test.h"
-#include "password_settings.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ class PasswordSettingsTest : public DeviceTest {
               RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size));
     RegCloseKey(key);
   }
-  static void SetString(HKEY root, const wchar_t* path, const wchar_t* name, const std::wstring& s) {
+  static void SetString(HKEY root, const wchar_t* path, const wchar_t* name,
+                        const std::wstring& s) {
     SetValue(root, path, name, REG_SZ, s.c_str(), static_cast<DWORD>((s.size() + 1) * 2));
   }
   static void SetDword(HKEY root, const wchar_t* path, const wchar_t* name, DWORD v) {
@@ -81,7 +83,8 @@ TEST_F(PasswordSettingsTest, WrittenValuesLieInTheSuiteKeyWithTheirTypes) {
   EXPECT_EQ(2u, DwordValue(HKEY_LOCAL_MACHINE, key, L"DisplayType"));
   EXPECT_EQ(2u, DwordValue(HKEY_LOCAL_MACHINE, key, L"DispMode"));
   EXPECT_EQ(L"\\My Documents\\Holiday", StringValue(HKEY_LOCAL_MACHINE, key, L"ImagePath"));
-  EXPECT_EQ(L"\\My Documents\\Holiday\\beach.jpg", StringValue(HKEY_LOCAL_MACHINE, key, L"ImageName"));
+  EXPECT_EQ(L"\\My Documents\\Holiday\\beach.jpg",
+            StringValue(HKEY_LOCAL_MACHINE, key, L"ImageName"));
 
   // Values another program wrote are read back as they are.
   SetDword(HKEY_LOCAL_MACHINE, key, L"SlideTime", 60);
@@ -183,9 +186,10 @@ TEST_F(PasswordSettingsTest, InactivityPeriodLivesInThePolicyKeyOfTheVersion) {
     DWORD major;
     HKEY root;
     const wchar_t* path;
-  } kCases[] = {{3, HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Shell"},
-                {4, HKEY_LOCAL_MACHINE, L"Security\\Policies\\Shell"},
-                {6, HKEY_LOCAL_MACHINE, L"Security\\Policies\\Shell"}};
+  } kCases[] = {
+      {3, HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Shell"},
+      {4, HKEY_LOCAL_MACHINE, L"Security\\Policies\\Shell"},
+      {6, HKEY_LOCAL_MACHINE, L"Security\\Policies\\Shell"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.major);
     HKEY root = nullptr;

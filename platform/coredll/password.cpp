@@ -2,6 +2,7 @@
 // key, never as text; CheckPassword compares hashes, SetPassword replaces the
 // hash and keeps the owner key's password type in step with it.
 #include <windows.h>
+// bcrypt.h needs the types of windows.h.
 #include <bcrypt.h>
 
 #include <cwchar>
@@ -30,9 +31,9 @@ bool Derive(const wchar_t* password, const BYTE* salt, BYTE* hash) {
   // An empty key is given one zero byte: the provider refuses a null key.
   static BYTE none = 0;
   BYTE* text = chars ? reinterpret_cast<BYTE*>(const_cast<wchar_t*>(password)) : &none;
-  NTSTATUS rc = BCryptDeriveKeyPBKDF2(alg, text, static_cast<ULONG>(chars ? chars * 2 : 0), const_cast<BYTE*>(salt),
-                                      kPasswordSaltBytes, kPasswordIterations, hash,
-                                      kPasswordHashBytes, 0);
+  NTSTATUS rc = BCryptDeriveKeyPBKDF2(alg, text, static_cast<ULONG>(chars ? chars * 2 : 0),
+                                      const_cast<BYTE*>(salt), kPasswordSaltBytes,
+                                      kPasswordIterations, hash, kPasswordHashBytes, 0);
   BCryptCloseAlgorithmProvider(alg, 0);
   return rc == 0;
 }
@@ -102,8 +103,8 @@ BOOL WINAPI SetPassword(wchar_t* oldPassword, wchar_t* newPassword) {
     return FALSE;
   }
   StoredHash stored;
-  if (BCryptGenRandom(nullptr, stored.salt, sizeof(stored.salt),
-                      BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0 ||
+  if (BCryptGenRandom(nullptr, stored.salt, sizeof(stored.salt), BCRYPT_USE_SYSTEM_PREFERRED_RNG) !=
+          0 ||
       !Derive(newPassword, stored.salt, stored.hash)) {
     SetLastError(ERROR_INTERNAL_ERROR);
     return FALSE;

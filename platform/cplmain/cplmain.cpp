@@ -59,9 +59,10 @@ bool PromptThroughRedirect(HWND parent, BOOL topmost, wchar_t** result) {
   if (!ReadRedirect(module)) return false;
   HMODULE library = LoadLibraryW(module);
   if (!library) return false;
-  auto prompt = library == g_module ? nullptr
-                                    : reinterpret_cast<PromptForPasswdFn>(
-                                          GetProcAddress(library, kPromptForPasswdExport));
+  auto prompt =
+      library == g_module
+          ? nullptr
+          : reinterpret_cast<PromptForPasswdFn>(GetProcAddress(library, kPromptForPasswdExport));
   if (prompt) {
     platform::DeviceLog(kLogRedirected, module);
     *result = prompt(parent, topmost);

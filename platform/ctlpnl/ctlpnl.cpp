@@ -36,13 +36,14 @@ bool RunSystemPanel(HWND host, const std::wstring& panel) {
   HMODULE module = LoadLibraryW(cplmain::kModuleName);
   if (!module) return false;
   typedef LONG(WINAPI * CPlAppletFn)(HWND, UINT, LPARAM, LPARAM);
-  auto applet_proc = reinterpret_cast<CPlAppletFn>(GetProcAddress(module, cplmain::kCPlAppletExport));
+  auto appletProc =
+      reinterpret_cast<CPlAppletFn>(GetProcAddress(module, cplmain::kCPlAppletExport));
   bool opened = false;
-  if (applet_proc && applet_proc(host, cplmain::kCplInit, 0, 0)) {
-    if (applet < applet_proc(host, cplmain::kCplGetCount, 0, 0)) {
-      opened = applet_proc(host, cplmain::kCplDblClk, applet, 0) != 0;
+  if (appletProc && appletProc(host, cplmain::kCplInit, 0, 0)) {
+    if (applet < appletProc(host, cplmain::kCplGetCount, 0, 0)) {
+      opened = appletProc(host, cplmain::kCplDblClk, applet, 0) != 0;
     }
-    applet_proc(host, cplmain::kCplStop, applet, 0);
+    appletProc(host, cplmain::kCplStop, applet, 0);
   }
   FreeLibrary(module);
   return opened;

@@ -16,7 +16,8 @@ class PasswordTest : public DeviceTest {
   static std::vector<BYTE> Raw(HKEY root, const wchar_t* path, const wchar_t* name) {
     BYTE buffer[512];
     DWORD size = sizeof(buffer);
-    if (RegGetValueW(root, path, name, RRF_RT_ANY, nullptr, buffer, &size) != ERROR_SUCCESS) return {};
+    if (RegGetValueW(root, path, name, RRF_RT_ANY, nullptr, buffer, &size) != ERROR_SUCCESS)
+      return {};
     return std::vector<BYTE>(buffer, buffer + size);
   }
   static bool Contains(const std::vector<BYTE>& hay, const void* needle, size_t n) {
@@ -38,7 +39,8 @@ TEST_F(PasswordTest, WithNoPasswordOnlyTheEmptyTextAndNullPass) {
 TEST_F(PasswordTest, SetPasswordKeepsASaltedHashAndJudgesRightAndWrong) {
   wchar_t secret[] = L"Tulip#42";
   ASSERT_TRUE(SetPassword(nullptr, secret));
-  std::vector<BYTE> stored = Raw(HKEY_LOCAL_MACHINE, coredll::kDeviceKey, coredll::kPasswordHashValue);
+  std::vector<BYTE> stored =
+      Raw(HKEY_LOCAL_MACHINE, coredll::kDeviceKey, coredll::kPasswordHashValue);
   ASSERT_EQ(coredll::kPasswordSaltBytes + coredll::kPasswordHashBytes, stored.size());
   EXPECT_FALSE(Contains(stored, secret, wcslen(secret) * 2));
   EXPECT_FALSE(Contains(stored, "Tulip", 5));
@@ -46,8 +48,11 @@ TEST_F(PasswordTest, SetPasswordKeepsASaltedHashAndJudgesRightAndWrong) {
   const struct {
     const wchar_t* text;
     bool right;
-  } kCases[] = {{L"Tulip#42", true}, {L"tulip#42", false}, {L"Tulip#4", false},
-                {L"Tulip#42 ", false}, {L"", false}};
+  } kCases[] = {{L"Tulip#42", true},
+                {L"tulip#42", false},
+                {L"Tulip#4", false},
+                {L"Tulip#42 ", false},
+                {L"", false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << "\"" << c.text << "\"");
     std::wstring copy = c.text;
@@ -71,18 +76,21 @@ TEST_F(PasswordTest, SetPasswordKeepsASaltedHashAndJudgesRightAndWrong) {
 TEST_F(PasswordTest, ChangingNeedsTheOldPasswordAndEmptyRemovesIt) {
   wchar_t pin[] = L"1234", wrong[] = L"4321", strong[] = L"abcd", empty[] = L"";
   ASSERT_TRUE(SetPassword(nullptr, pin));
-  EXPECT_EQ(std::vector<BYTE>{1}, Raw(HKEY_CURRENT_USER, coredll::kOwnerKey, coredll::kPasswordTypeValue));
+  EXPECT_EQ(std::vector<BYTE>{1},
+            Raw(HKEY_CURRENT_USER, coredll::kOwnerKey, coredll::kPasswordTypeValue));
   SetLastError(0xdeadbeef);
   EXPECT_FALSE(SetPassword(wrong, strong));
   EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PASSWORD), GetLastError());
   EXPECT_FALSE(SetPassword(nullptr, strong));
   EXPECT_TRUE(CheckPassword(pin));
   ASSERT_TRUE(SetPassword(pin, strong));
-  EXPECT_EQ(std::vector<BYTE>{2}, Raw(HKEY_CURRENT_USER, coredll::kOwnerKey, coredll::kPasswordTypeValue));
+  EXPECT_EQ(std::vector<BYTE>{2},
+            Raw(HKEY_CURRENT_USER, coredll::kOwnerKey, coredll::kPasswordTypeValue));
   EXPECT_FALSE(CheckPassword(pin));
   ASSERT_TRUE(SetPassword(strong, empty));
   EXPECT_TRUE(Raw(HKEY_LOCAL_MACHINE, coredll::kDeviceKey, coredll::kPasswordHashValue).empty());
-  EXPECT_EQ(std::vector<BYTE>{0}, Raw(HKEY_CURRENT_USER, coredll::kOwnerKey, coredll::kPasswordTypeValue));
+  EXPECT_EQ(std::vector<BYTE>{0},
+            Raw(HKEY_CURRENT_USER, coredll::kOwnerKey, coredll::kPasswordTypeValue));
   EXPECT_TRUE(CheckPassword(empty));
   EXPECT_TRUE(CheckPassword(nullptr));
 }

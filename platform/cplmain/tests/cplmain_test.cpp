@@ -1,12 +1,13 @@
 // The system password prompt and panel, as the suite's programs reach them:
 // PromptForPasswd looked up by name, "ctlpnl.exe cplmain.cpl 1,0".
+#include "cplmain.h"
+
 #include <windows.h>
 
 #include <string>
 #include <thread>
 
 #include "coredll.h"
-#include "cplmain.h"
 #include "ctlpnl.h"
 #include "device_test.h"
 #include "redirect_probe.h"
@@ -148,8 +149,8 @@ TEST_F(CplMainTest, PanelOpenedThroughTheControlPanelSetsAndChangesThePassword) 
   EXPECT_TRUE(CheckPassword(pin));
   BYTE type = 0xAA;
   DWORD size = 1;
-  RegGetValueW(HKEY_CURRENT_USER, coredll::kOwnerKey, coredll::kPasswordTypeValue, RRF_RT_REG_BINARY,
-               nullptr, &type, &size);
+  RegGetValueW(HKEY_CURRENT_USER, coredll::kOwnerKey, coredll::kPasswordTypeValue,
+               RRF_RT_REG_BINARY, nullptr, &type, &size);
   EXPECT_EQ(coredll::kPasswordTypePin, type);
 
   // With a password set, the panel first asks for it.

@@ -1,10 +1,10 @@
 // A module "Redirect" can name: its PromptForPasswd records how it was called
 // (under the password key) and answers with a fixed text from LocalAlloc.
+#include "redirect_probe.h"
+
 #include <windows.h>
 
 #include <cwchar>
-
-#include "redirect_probe.h"
 
 extern "C" wchar_t* WINAPI PromptForPasswd(HWND parent, BOOL topmost) {
   wchar_t call[64];
