@@ -17,36 +17,50 @@ set(TARVO_IMAGE_WINDOWS "${TARVO_IMAGE_DIR}/Windows")
 set(TARVO_TESTBIN_DIR "${CMAKE_BINARY_DIR}/testbin")
 # Linux-side results of test runs (gtest XML, screenshots of failures).
 set(TARVO_RESULTS_DIR "${CMAKE_BINARY_DIR}/test-results")
-file(MAKE_DIRECTORY "${TARVO_IMAGE_WINDOWS}" "${TARVO_TESTBIN_DIR}" "${TARVO_RESULTS_DIR}")
+# Desktop (PC-side) programs: the installer and the synchronisation software's
+# stand-ins; they never go into the device image.
+set(TARVO_DESKTOP_DIR "${CMAKE_BINARY_DIR}/desktop")
+file(MAKE_DIRECTORY "${TARVO_IMAGE_WINDOWS}" "${TARVO_TESTBIN_DIR}" "${TARVO_RESULTS_DIR}" "${TARVO_DESKTOP_DIR}")
 
 if(TARVO_WINDOWS)
-  set(TARVO_WINDOWS_DEFINES UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0700)
+  set(TARVO_WINDOWS_VERSION_DEFINES WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0700)
+  set(TARVO_WINDOWS_DEFINES UNICODE _UNICODE ${TARVO_WINDOWS_VERSION_DEFINES})
   set(TARVO_WINDOWS_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type -Wno-missing-field-initializers)
   # The runtime is linked in statically so that no MinGW DLL has to lie beside a binary.
   set(TARVO_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 endif()
 
-# Applies the suite's compile and link settings to a Windows target.
+# Applies the suite's compile and link settings to a Windows target; with ANSI
+# as second argument, without the UNICODE defines (8-bit Win32 calls).
 function(_tarvo_windows_settings target)
-  target_compile_definitions(${target} PRIVATE ${TARVO_WINDOWS_DEFINES})
+  if("${ARGV1}" STREQUAL "ANSI")
+    target_compile_definitions(${target} PRIVATE ${TARVO_WINDOWS_VERSION_DEFINES})
+  else()
+    target_compile_definitions(${target} PRIVATE ${TARVO_WINDOWS_DEFINES})
+  endif()
   target_compile_options(${target} PRIVATE ${TARVO_WINDOWS_WARNINGS}
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
   target_link_options(${target} PRIVATE ${TARVO_STATIC_RUNTIME} -Wl,--enable-stdcall-fixup)
   set_target_properties(${target} PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
 endfunction()
 
-# tarvo_device_program(NAME [OUTPUT_NAME n] [CONSOLE] [TEST_ONLY] [DESTINATION dir]
-#                      SOURCES ... [LIBS ...])
+# tarvo_device_program(NAME [OUTPUT_NAME n] [CONSOLE] [TEST_ONLY] [ANSI]
+#                      [DESTINATION dir] SOURCES ... [LIBS ...])
 # A program of the device, built into the image's "\Windows\" (or, for
-# TEST_ONLY, into the folder of test helper programs).
+# TEST_ONLY, into the folder of test helper programs). ANSI: an 8-bit program
+# (WinMain, no UNICODE), as the desktop installer is.
 function(tarvo_device_program name)
-  cmake_parse_arguments(P "CONSOLE;TEST_ONLY" "OUTPUT_NAME;DESTINATION" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "CONSOLE;TEST_ONLY;ANSI" "OUTPUT_NAME;DESTINATION" "SOURCES;LIBS" ${ARGN})
   if(NOT TARVO_WINDOWS)
     return()
   endif()
   add_executable(${name} ${P_SOURCES})
-  _tarvo_windows_settings(${name})
-  target_link_options(${name} PRIVATE -municode)
+  if(P_ANSI)
+    _tarvo_windows_settings(${name} ANSI)
+  else()
+    _tarvo_windows_settings(${name})
+    target_link_options(${name} PRIVATE -municode)
+  endif()
   if(NOT P_CONSOLE)
     target_link_options(${name} PRIVATE -mwindows)
   endif()
