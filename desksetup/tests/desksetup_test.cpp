@@ -2,8 +2,8 @@
 // holds the product packages, driven page by page through its buttons, and
 // judged by the files it staged, the command line the application manager
 // received and the viewer it copied and started.
-#include <shlobj.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
 

@@ -3,13 +3,12 @@
 // logs the command line, keeps a copy of each description file in its
 // "Received" folder (under the file's own name) and shows its window until it
 // is closed. There is no handheld behind it to install to.
-#include "ceappmgr.h"
-
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
+#include "ceappmgr.h"
 #include "device_log.h"
 
 namespace {
