@@ -9,14 +9,17 @@ trap 'rm -rf "$out"' EXIT
 # The probe paints the whole screen red until it is closed.
 "$exec_dev" "$probe" window </dev/null >/dev/null 2>&1 &
 pid=$!
+pixel_of() { convert "$1" -format '%[pixel:p{120,160}]' info: 2>/dev/null; }
 ok=1
-for i in $(seq 100); do
-  "$tools/screenshot" "$out/shot.png" 2>/dev/null &&
-    [ "$(convert "$out/shot.png" -format '%[pixel:p{120,160}]' info:)" = "srgb(255,0,0)" ] && { ok=0; break; }
-  sleep 0.1
-done
+if "$tools/screenshot" --wait 30; then
+  # The probe's red shows once it has painted; give it up to 10 s.
+  for i in $(seq 50); do
+    "$tools/screenshot" "$out/shot.png" 2>/dev/null && [ "$(pixel_of "$out/shot.png")" = "srgb(255,0,0)" ] && { ok=0; break; }
+    sleep 0.2
+  done
+fi
 size=$(identify -format '%wx%h' "$out/shot.png" 2>/dev/null)
-pixel=$(convert "$out/shot.png" -format '%[pixel:p{120,160}]' info: 2>/dev/null)
+pixel=$(pixel_of "$out/shot.png")
 kill $pid 2>/dev/null; wine taskkill /f /im probe.exe </dev/null >/dev/null 2>&1
 wait $pid 2>/dev/null
 echo "screenshot size $size, pixel at (120, 160) $pixel"
