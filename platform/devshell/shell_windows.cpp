@@ -98,6 +98,13 @@ int CShellWindow::CreateShellWindow(const wchar_t* cls, const wchar_t* title, DW
 }
 
 LRESULT CShellWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    Paint(dc);
+    EndPaint(hwnd_, &ps);
+    return 0;
+  }
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
@@ -178,13 +185,6 @@ LRESULT CTaskBar::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (programInFront_ && static_cast<short>(LOWORD(lp)) >= kScreenWidth - kCloseButtonWidth)
         shell_.SendForegroundBack();
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(Handle(), &ps);
-      Paint(dc);
-      EndPaint(Handle(), &ps);
-      return 0;
-    }
     case WM_TIMER:
       shell_.OnTick();
       return 0;
@@ -248,13 +248,6 @@ void CTodayScreen::Paint(HDC dc) {
 
 LRESULT CTodayScreen::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(Handle(), &ps);
-      Paint(dc);
-      EndPaint(Handle(), &ps);
-      return 0;
-    }
     case WM_ACTIVATE:
       // Programs bring the Today screen forward by this window.
       if (LOWORD(wp) != WA_INACTIVE && !shell_.IsBringingToday())
@@ -299,17 +292,14 @@ RECT CTodayMenuBar::CWorker::TrayArea() const {
   return RECT{kScreenWidth / 2, 0, kScreenWidth - 2, kMenuBarHeight};
 }
 
+void CTodayMenuBar::CWorker::Paint(HDC dc) {
+  FillColour(dc, RECT{0, 0, kScreenWidth, kMenuBarHeight}, kMenuBarColour);
+  FillColour(dc, RECT{0, 0, kScreenWidth, 1}, kRuleColour);
+  tray_.Draw(dc, TrayArea());
+}
+
 LRESULT CTodayMenuBar::CWorker::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(Handle(), &ps);
-      FillColour(dc, RECT{0, 0, kScreenWidth, kMenuBarHeight}, kMenuBarColour);
-      FillColour(dc, RECT{0, 0, kScreenWidth, 1}, kRuleColour);
-      tray_.Draw(dc, TrayArea());
-      EndPaint(Handle(), &ps);
-      return 0;
-    }
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
     case WM_LBUTTONDOWN:

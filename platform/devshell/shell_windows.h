@@ -39,8 +39,10 @@ class CShellWindow {
   // Registers cls on first use and creates the window; 1 on success.
   int CreateShellWindow(const wchar_t* cls, const wchar_t* title, DWORD style, DWORD exStyle,
                         const RECT& rect, HWND parent, HBRUSH background);
-  // Handles one message; the default passes it to DefWindowProcW.
+  // Handles one message; the default paints through Paint and passes the rest to DefWindowProcW.
   virtual LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+  // Draws the window's content; the default draws nothing.
+  virtual void Paint(HDC dc) {}
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -60,7 +62,7 @@ class CTaskBar : public CShellWindow {
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  void Paint(HDC dc);
+  void Paint(HDC dc) override;
   CDeviceShell& shell_;
   UINT powerMessage_ = 0;
   std::wstring title_;
@@ -91,7 +93,7 @@ class CTodayScreen : public CShellWindow {
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  void Paint(HDC dc);
+  void Paint(HDC dc) override;
   CDeviceShell& shell_;
   std::wstring date_;
 };
@@ -116,6 +118,7 @@ class CTodayMenuBar : public CShellWindow {
 
    protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void Paint(HDC dc) override;
 
    private:
     CTrayIcons& tray_;
