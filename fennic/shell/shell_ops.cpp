@@ -11,6 +11,7 @@
 #include <wchar.h>
 
 #include "aygshell.h"
+#include "cplmain.h"
 #include "coredll.h"
 #include "device_shell.h"
 #include "registry.h"
@@ -173,9 +174,9 @@ int CSH::GetPasswordType() {
 }
 
 BOOL CSH::LogOff(HWND window) {
-  HMODULE panel = LoadLibraryW(kPasswordPanel);
+  HMODULE panel = LoadLibraryW(cplmain::kModuleName);
   if (!panel) return 1;
-  auto prompt = reinterpret_cast<PromptForPasswdFn>(GetProcAddress(panel, kPromptForPasswdExport));
+  auto prompt = reinterpret_cast<PromptForPasswdFn>(GetProcAddress(panel, cplmain::kPromptForPasswdExport));
   if (prompt) {
     // The accepted password comes back in memory the caller frees; it is
     // not wanted here, so it is wiped and freed at once.

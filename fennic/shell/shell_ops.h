@@ -23,8 +23,6 @@ namespace fennic_shell {
 // Programs and libraries of the platform that the operations use.
 constexpr wchar_t kBeamProgram[] = L"\\Windows\\irsquirt.exe";
 constexpr wchar_t kCoreLibrary[] = L"coredll.dll";
-constexpr wchar_t kPasswordPanel[] = L"cplmain.cpl";
-constexpr char kPromptForPasswdExport[] = "PromptForPasswd";
 // Exports of the core library taken by ordinal: KernelIoControl, and the call
 // that makes the next restart a clean one.
 constexpr WORD kKernelIoControlOrdinal = 557;
