@@ -25,7 +25,14 @@ CWnd* ObjectOf(HWND hwnd) { return reinterpret_cast<CWnd*>(GetWindowLongW(hwnd, 
 
 }  // namespace
 
-CWnd::CWnd() : m_bHold(0), m_hWnd(nullptr), m_hCommandBar(nullptr), m_pfnPrevWndProc(nullptr), m_nDefault(-1) {}
+CWnd::CWnd()
+    : m_bHold(0),
+      m_hWnd(nullptr),
+      m_hCommandBar(nullptr),
+      m_pfnPrevWndProc(nullptr),
+      m_nDefault(-1),
+      m_nDispatchDepth(0),
+      m_bDeleteOnUnwind(0) {}
 
 CWnd::CWnd(HWND hwnd) : CWnd() { m_hWnd = hwnd; }
 
@@ -143,6 +150,14 @@ HWND CWnd::Attach(HWND hwnd) {
 HWND CWnd::Detach() {
   HWND hwnd = m_hWnd;
   m_hWnd = nullptr;
+  return hwnd;
+}
+
+HWND CWnd::ReleaseWindow() {
+  HWND hwnd = Detach();
+  if (!hwnd || ObjectOf(hwnd) != this) return hwnd;
+  SetWindowLongW(hwnd, GWL_USERDATA, 0);
+  if (m_pfnPrevWndProc) SetWindowLongW(hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(m_pfnPrevWndProc));
   return hwnd;
 }
 
@@ -305,9 +320,13 @@ LRESULT CALLBACK CWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     if (wnd->m_hWnd == hwnd) wnd->m_hWnd = nullptr;
     return result;
   }
-  const LRESULT answer = wnd->OnMessage(message, wParam, lParam);
-  if (answer >= 0) return answer;
-  return wnd->Dispatch(message, wParam, lParam);
+  // The object stays alive until the outermost dispatch of its window ends,
+  // whatever the handlers below do to the window.
+  ++wnd->m_nDispatchDepth;
+  LRESULT result = wnd->OnMessage(message, wParam, lParam);
+  if (result < 0) result = wnd->Dispatch(message, wParam, lParam);
+  if (--wnd->m_nDispatchDepth == 0 && wnd->m_bDeleteOnUnwind) delete wnd;
+  return result;
 }
 
 LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -318,11 +337,10 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       if (app && app->m_pMainWnd == this) {
         PostQuitMessage(0);
         // The window is being destroyed already; the destructor must not ask again.
-        HWND hwnd = Detach();
-        SetWindowLongW(hwnd, GWL_USERDATA, 0);
-        if (m_pfnPrevWndProc) SetWindowLongW(hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(m_pfnPrevWndProc));
+        ReleaseWindow();
         app->m_pMainWnd = nullptr;
-        delete this;
+        // Deleted by the window procedure once no dispatch of it is running.
+        m_bDeleteOnUnwind = 1;
       }
       return 0;
     }
@@ -368,6 +386,8 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcW(message, wParam, lParam);
   }
+  // A handler that ended the window leaves nothing for default processing.
+  if (!m_hWnd) return 0;
   if (m_nDefault == -1) return DefWindowProcW(message, wParam, lParam);
   return 0;
 }

@@ -9,6 +9,12 @@
 // to default processing while the marker is -1. A window that wants a message
 // not to reach default processing answers it in OnMessage with 0 or more.
 //
+// A handler may end its own window (OK calling DestroyWindow, a timer that
+// closes the program). The library deletes the main window object when its
+// window goes, but never while a dispatch of that window is still running on
+// the stack: the deletion waits until the outermost dispatch unwinds, so every
+// handler and the dispatch after it work on a live object.
+//
 // Classes in this file:
 //   CWnd   window object with the twenty handler slots every window class of
 //          the library shares
@@ -146,6 +152,15 @@ class FENNIC_API CWnd : public CObject {
   WNDPROC m_pfnPrevWndProc;   // the procedure of a class that is not the library's
   int m_nDefault;             // -1: pass the message on to default processing
 
+ protected:
+  // Lets the window go without destroying it: the window keeps no pointer to
+  // this object and gets back the procedure the library replaced, so that its
+  // later messages never reach the object. Returns the window.
+  HWND ReleaseWindow();
+
  private:
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+
+  int m_nDispatchDepth;       // dispatches of this object's window on the stack
+  BOOL m_bDeleteOnUnwind;     // the main-window teardown waits for them to end
 };

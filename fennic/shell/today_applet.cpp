@@ -3,7 +3,9 @@
 
 using namespace fennic_shell;
 
-CApplet::~CApplet() { Detach(); }
+// The Today screen keeps the window and may go on sending it messages: they
+// must find no object and reach the window's own class procedure.
+CApplet::~CApplet() { ReleaseWindow(); }
 
 CWnd* CApplet::Create(LPCWSTR className, const RECT& rect, HWND parent) {
   if (!CreateEx(0, className, L"", WS_CHILD, rect.left, rect.top, rect.right - rect.left,

@@ -22,7 +22,8 @@ constexpr UINT kTodayQueryRefreshCacheMessage = 0x4F3;  // WM_TODAYCUSTOM_QUERYR
 class FENNIC_API CApplet : public CWnd {
  public:
   CApplet() = default;
-  // Lets the window go without destroying it: the Today screen owns it.
+  // Lets the window go without destroying it: the Today screen owns it, and
+  // its later messages no longer reach this object.
   ~CApplet() override;
 
   // A hidden child window of parent at rect; this object, or null on failure.

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <cstdio>
 #include <string>
 
 #include "coredll.h"
@@ -22,6 +23,27 @@ const SuiteKey kSuiteKeys[] = {
     {HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Shell"},
 };
 const size_t kSuiteKeyCount = sizeof(kSuiteKeys) / sizeof(kSuiteKeys[0]);
+
+namespace {
+
+// A test executable that crashes fails: Wine's crash handling would otherwise
+// end the process with exit code 0, and the run would count it as passed.
+constexpr UINT kCrashExitCode = 3;
+
+LONG WINAPI FailOnCrash(EXCEPTION_POINTERS* info) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  fprintf(stderr, "test executable crashed: exception 0x%08lx at %p in %s.%s\n",
+          info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress,
+          test ? test->test_suite_name() : "(no test)", test ? test->name() : "");
+  fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), kCrashExitCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Installed at start-up, before any test runs.
+const LPTOP_LEVEL_EXCEPTION_FILTER g_crashFilterInstalled = SetUnhandledExceptionFilter(FailOnCrash);
+
+}  // namespace
 
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs) {
   DWORD start = GetTickCount();

@@ -10,6 +10,7 @@
 
 #include "device_input.h"
 #include "frame_fixture.h"
+#include "guarded_heap.h"
 #include "message_recorder.h"
 #include "wnd.h"
 
@@ -268,6 +269,75 @@ TEST_F(WndTest, DestroyingTheMainWindowDeletesItAndEndsTheLoop) {
   EXPECT_TRUE(mainDeleted);
   EXPECT_EQ(nullptr, app->m_pMainWnd);
   EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// A main window whose handlers end it and then go on using it, as a program's
+// OK button does: it destroys the window, then passes the command to the base.
+// Its memory faults on any use after it is deleted.
+class SelfEndingWnd : public ProbeWnd, public harness::GuardedHeap<SelfEndingWnd> {
+ public:
+  SelfEndingWnd(EventLog* log, bool* deleted) : ProbeWnd(log, deleted), log_(log), deleted_(deleted) {}
+  LRESULT OnCommand(UINT id, UINT code) override {
+    if (id == IDOK) EndFromHandler("OnCommand");
+    if (id == IDRETRY) {
+      // A command that sends its window the one that ends it, one dispatch deeper.
+      ::SendMessageW(*this, WM_COMMAND, IDOK, 0);
+      log_->Add("outer OnCommand alive=%d", !*deleted_);
+      answer_ = 7;
+    }
+    return CWnd::OnCommand(id, code);
+  }
+  void OnTimer(UINT id) override {
+    EndFromHandler("OnTimer");
+    CWnd::OnTimer(id);
+  }
+  void OnLButtonUp(CPoint p) override {
+    EndFromHandler("OnLButtonUp");
+    CWnd::OnLButtonUp(p);
+  }
+
+ private:
+  void EndFromHandler(const char* handler) {
+    DestroyWindow();
+    log_->Add("%s after DestroyWindow alive=%d", handler, !*deleted_);
+    answer_ = 1;  // the object is written after its window is gone
+  }
+  EventLog* log_;
+  bool* deleted_;
+  int answer_ = 0;
+};
+
+TEST_F(WndTest, HandlerEndingTheMainWindowRunsOnALiveObjectDeletedWhenTheDispatchUnwinds) {
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    const char* events;
+  };
+  const Case cases[] = {
+      {"OK command", WM_COMMAND, IDOK, "OnDestroy | OnCommand after DestroyWindow alive=1"},
+      {"timer", WM_TIMER, 3, "OnDestroy | OnTimer after DestroyWindow alive=1"},
+      {"stylus up", WM_LBUTTONUP, 0, "OnDestroy | OnLButtonUp after DestroyWindow alive=1"},
+      {"nested command", WM_COMMAND, IDRETRY,
+       "OnDestroy | OnCommand after DestroyWindow alive=1 | outer OnCommand alive=1"},
+  };
+  auto* app = KeptApp<MainApp>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool deleted = false;
+    auto* main = new SelfEndingWnd(&log_, &deleted);
+    ASSERT_TRUE(main->CreateEx(0, L"FRAME_TEST_MAIN", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr));
+    app->m_pMainWnd = main;
+    HWND hwnd = *main;
+    log_.Clear();
+    EXPECT_EQ(0, SendMessageW(hwnd, c.message, c.wParam, 0));
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(nullptr, app->m_pMainWnd);
+    EXPECT_EQ(c.events, log_.Joined());
+    MSG m;
+    EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  }
 }
 
 TEST_F(WndTest, ModifyStyleChangesOnlyWhatDiffersAndAppliesItWhenAsked) {

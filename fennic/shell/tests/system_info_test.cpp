@@ -8,6 +8,7 @@
 
 #include "coredll.h"
 #include "device_test.h"
+#include "guarded_heap.h"
 #include "shell_ops.h"
 #include "system_info.h"
 #include "today_applet.h"
@@ -218,7 +219,8 @@ LRESULT CALLBACK ItemClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, m, w, l);
 }
 
-class CountingApplet : public CApplet {
+// Its memory faults on any use after it is deleted.
+class CountingApplet : public CApplet, public harness::GuardedHeap<CountingApplet> {
  public:
   BOOL OnTodayClearCache() override {
     ++clears;
@@ -273,9 +275,16 @@ TEST(AppletTest, TodayCacheMessagesAreAnsweredWithoutDefaultProcessing) {
   ASSERT_NE(nullptr, plain.Create(L"TODAY_ITEM_TEST", rect, today));
   EXPECT_EQ(0, SendMessageW(plain.GetHWnd(), fennic_shell::kTodayQueryRefreshCacheMessage, 0, 0));
 
-  // The Today screen owns the window: deleting the object leaves it.
+  // The Today screen owns the window: deleting the object leaves it, and the
+  // Today screen's next messages reach the item's own class, not the object.
   delete applet;
   EXPECT_TRUE(IsWindow(item));
+  g_defaultMessages.clear();
+  EXPECT_EQ(0, SendMessageW(item, fennic_shell::kTodayQueryRefreshCacheMessage, 0, 0));
+  EXPECT_EQ(0, SendMessageW(item, fennic_shell::kTodayClearCacheMessage, 0, 0));
+  const std::vector<UINT> toClass = {fennic_shell::kTodayQueryRefreshCacheMessage,
+                                     fennic_shell::kTodayClearCacheMessage};
+  EXPECT_EQ(toClass, g_defaultMessages);
   DestroyWindow(today);
   SetIceInstance(nullptr);
 }
