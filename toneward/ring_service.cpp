@@ -52,11 +52,13 @@ CRingService::CRingService(const wchar_t* folder) {
   wcsncpy(folder_, folder, MAX_PATH - 1);
   folder_[MAX_PATH - 1] = 0;
   InitializeCriticalSection(&lock_);
+  InitializeCriticalSection(&switchLock_);
 }
 
 CRingService::~CRingService() {
   StopWatching();
   WaitForThreads(kSwitchMs + 2000);
+  DeleteCriticalSection(&switchLock_);
   DeleteCriticalSection(&lock_);
 }
 
@@ -71,6 +73,7 @@ void CRingService::WaitForThreads(DWORD timeoutMs) {
 
 void CRingService::SaveRingTone() {
   CHold hold(&lock_);
+  RecoverLocked();
   SaveLocked();
 }
 
@@ -93,14 +96,26 @@ void CRingService::SaveLocked() {
 void CRingService::SetLocked(const wchar_t* name) {
   if (!SoundExists(name)) return;
   CRegistry key;
-  if (key.Open(HKEY_CURRENT_USER, ril::kRingToneKey, FALSE, FALSE, FALSE, 0))
-    key.WriteString(ril::kRingToneValue, name);
+  if (!key.Open(HKEY_CURRENT_USER, ril::kRingToneKey, FALSE, FALSE, FALSE, 0)) return;
+  // Without the kept copy an end in the next seconds would lose the user's tone.
+  if (key.WriteString(kUserRingToneValue, saved_)) key.WriteString(ril::kRingToneValue, name);
 }
 
 void CRingService::RestoreLocked() {
   CRegistry key;
-  if (key.Open(HKEY_CURRENT_USER, ril::kRingToneKey, FALSE, TRUE, FALSE, 0))
-    key.WriteString(ril::kRingToneValue, saved_);
+  if (key.Open(HKEY_CURRENT_USER, ril::kRingToneKey, FALSE, TRUE, FALSE, 0) &&
+      key.WriteString(ril::kRingToneValue, saved_))
+    key.DeleteValue(kUserRingToneValue);
+}
+
+void CRingService::RecoverLocked() {
+  CRegistry key;
+  if (!key.Open(HKEY_CURRENT_USER, ril::kRingToneKey, FALSE, FALSE, FALSE, 0)) return;
+  wchar_t kept[kSavedRingToneChars];
+  DWORD length = kSavedRingToneChars;
+  if (key.ReadString(kUserRingToneValue, kept, &length) && kept[0] &&
+      key.WriteString(ril::kRingToneValue, kept))
+    key.DeleteValue(kUserRingToneValue);
 }
 
 void CRingService::LoadTable() {
@@ -293,6 +308,7 @@ void CRingService::OnRadioState(const BYTE*) {
 }
 
 void CRingService::SwitchRingTone(const wchar_t* number) {
+  CHold oneSwitch(&switchLock_);
   {
     CHold hold(&lock_);
     if (table_.Count() == 0) return;

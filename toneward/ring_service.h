@@ -5,7 +5,14 @@
 // Two threads use it: the window thread (commands, timer, table loads) and
 // the notification thread of the current watch, which fetches notifications
 // and switches the ring tone. One lock guards the table, the saved ring tone,
-// the handler table and the radio handle.
+// the handler table and the radio handle. A second lock lets one switch run
+// at a time: a watch stopped and started anew has a new thread while the old
+// one may still be in its three seconds, and a switch that began then would
+// take the switched tone for the user's.
+//
+// While a switch holds, the user's ring tone is also kept beside the setting
+// (kUserRingToneValue), so that a service ended in those seconds puts it back
+// at its next start instead of keeping the switched one for good.
 //
 // Classes in this file:
 //   CRingService   the service state and its operations
@@ -22,6 +29,9 @@ namespace toneward {
 constexpr wchar_t kRadioClientName[] = L"BshOrprWpmjXryxij_ANGP992";
 // The saved ring tone when the setting is missing, empty or unreadable.
 constexpr wchar_t kDefaultRing[] = L"DefaultRing ";
+// The user's ring tone while a switch holds: beside "Sound", written before
+// the switch and removed after the restore.
+constexpr wchar_t kUserRingToneValue[] = L"TonewardSaved";
 // Characters of the saved ring tone, terminator included.
 constexpr DWORD kSavedRingToneChars = 64;
 // How long the assigned sound stays in the setting.
@@ -38,7 +48,8 @@ class CRingService {
   CRingService(const CRingService&) = delete;
   CRingService& operator=(const CRingService&) = delete;
 
-  // Reads the ring tone setting into the saved ring tone.
+  // At process start: puts back the user's ring tone when a switch was cut
+  // short, then reads the setting into the saved ring tone.
   void SaveRingTone();
   // Writes the saved ring tone back into the setting, creating its key.
   void RestoreRingTone();
@@ -81,7 +92,10 @@ class CRingService {
   // Each called with the lock held.
   void SaveLocked();
   void SetLocked(const wchar_t* name);
+  // Writes the saved ring tone into the setting and drops the kept copy.
   void RestoreLocked();
+  // Writes a kept user's ring tone back into the setting, if there is one.
+  void RecoverLocked();
   void StopWatchingLocked();
   void AddHandlerLocked(DWORD code, Handler handler);
   // Starts the notification thread of a new watch on event_.
@@ -89,6 +103,7 @@ class CRingService {
 
   wchar_t folder_[MAX_PATH];
   CRITICAL_SECTION lock_;
+  CRITICAL_SECTION switchLock_;  // held for a whole switch; taken before lock_
   std::atomic<bool> enabled_{true};
   std::atomic<bool> watching_{false};
   // Until a setting has been read, the ring tone the phone falls back to.

@@ -136,7 +136,8 @@ size_t ParseVCards(const char* text, size_t len, std::vector<VCardContact>* cont
     const void* nl = memchr(start, '\n', len - pos);
     size_t n = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) : len - pos;
     pos += n + (nl ? 1 : 0);
-    if (n && start[n - 1] == '\r') --n;
+    // CR LF, LF and the CR CR LF some phones write all end a line.
+    while (n && start[n - 1] == '\r') --n;
     *tooLong = n > kMaxLineBytes;
     next->assign(start, *tooLong ? 0 : n);
     return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "device_log.h"
 #include "pim_sources.h"
 #include "ring_io.h"
 #include "ring_set_builder.h"
@@ -18,26 +19,38 @@ using namespace ringfiles;
 
 // Wide characters a field of an assignment file is converted into.
 constexpr int kFieldChars = 260;
+// Device log lines of a run that leaves Ring.Set as it was.
+constexpr wchar_t kLogUnreadable[] = L"converter kept Ring.Set: cannot read %ls";
+constexpr wchar_t kLogNotWritten[] = L"converter kept Ring.Set: cannot write %ls";
 
 std::wstring Path(const wchar_t* folder, const wchar_t* name) { return std::wstring(folder) + name; }
 
 // Calls apply(rawKey, rawKeyLen, key, sound) for every group of an assignment
-// file whose key and sound convert.
+// file whose key and sound convert; a key longer than a field is cut to fit.
+// 0 when the file exists but cannot be read: its assignments are unknown.
 template <typename Apply>
-void ForEachGroup(const wchar_t* folder, const wchar_t* name, Apply apply) {
+int ForEachGroup(const wchar_t* folder, const wchar_t* name, Apply apply) {
   std::string bytes;
-  if (!ReadRingFile(Path(folder, name).c_str(), &bytes)) return;
+  const std::wstring path = Path(folder, name);
+  const RingFileState state = ReadRingFileState(path.c_str(), &bytes);
+  if (state == kRingFileUnreadable) {
+    platform::DeviceLog(kLogUnreadable, path.c_str());
+    return 0;
+  }
+  if (state == kRingFileAbsent) return 1;
   CAnsiCodePage codePage;
   CAssignmentReader reader(bytes.data(), bytes.size());
   AssignmentGroup g;
   while (reader.Next(&g)) {
     wchar_t key[kFieldChars], sound[kFieldChars];
-    if (g.keyLen >= kFieldChars || g.soundLen >= kFieldChars ||
-        codePage.ToWide(g.key, static_cast<int>(g.keyLen), key, kFieldChars) <= 0 ||
+    const size_t keyLen = g.keyLen < kFieldChars ? g.keyLen : kFieldChars - 1;
+    if (g.soundLen >= kFieldChars ||
+        codePage.ToWide(g.key, static_cast<int>(keyLen), key, kFieldChars) <= 0 ||
         codePage.ToWide(g.sound, static_cast<int>(g.soundLen), sound, kFieldChars) <= 0)
       continue;
     apply(g.key, g.keyLen, key, sound);
   }
+  return 1;
 }
 
 // The names of the category database, in record order.
@@ -81,34 +94,42 @@ std::vector<ConverterContact> StoreContacts() {
 int Convert() {
   wchar_t folder[MAX_PATH];
   if (!ProgramFolder(folder, MAX_PATH)) return 1;
+  const std::wstring ringSet = Path(folder, kRingSetFile);
+  // A run ended between its write and its rename left its temporary file.
+  RemoveStrayRingFile(ringSet.c_str());
   CAnsiCodePage codePage;
   CRingSetBuilder builder(codePage);
-  ForEachGroup(folder, kPhoneFile, [&](const char*, size_t, const wchar_t* key, const wchar_t* sound) {
-    builder.AddNumber(key, sound);
-  });
-  ForEachGroup(folder, kContactFile, [&](const char* raw, size_t len, const wchar_t*, const wchar_t* sound) {
-    builder.AddContact(ParseDecimal(raw, len), sound);
-  });
-  // A category line counts only for a category the database holds.
-  const std::vector<std::wstring> known = DatabaseCategories();
-  ForEachGroup(folder, kCategoryFile, [&](const char*, size_t, const wchar_t* key, const wchar_t* sound) {
-    for (const std::wstring& name : known) {
-      if (lstrcmpiW(name.c_str(), key) == 0) {
-        builder.AddCategory(key, sound);
-        break;
-      }
-    }
-  });
-  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-  const std::vector<ConverterContact> contacts = StoreContacts();
-  if (com) CoUninitialize();
-  if (!WriteRingFile(Path(folder, kRingSetFile).c_str(), builder.Build(contacts))) return 1;
+  builder.SetDatabaseCategories(DatabaseCategories());
+  // Assignments that cannot be read would make a table without them: the
+  // table they made last time stays instead.
+  const int read =
+      ForEachGroup(folder, kPhoneFile,
+                   [&](const char*, size_t, const wchar_t* key, const wchar_t* sound) {
+                     builder.AddNumber(key, sound);
+                   }) &&
+      ForEachGroup(folder, kContactFile,
+                   [&](const char* raw, size_t len, const wchar_t*, const wchar_t* sound) {
+                     builder.AddContact(ParseDecimal(raw, len), sound);
+                   }) &&
+      ForEachGroup(folder, kCategoryFile,
+                   [&](const char*, size_t, const wchar_t* key, const wchar_t* sound) {
+                     builder.AddCategory(key, sound);
+                   });
+  int written = 0;
+  if (read) {
+    const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    const std::vector<ConverterContact> contacts = StoreContacts();
+    if (com) CoUninitialize();
+    written = WriteRingFile(ringSet.c_str(), builder.Build(contacts));
+    if (!written) platform::DeviceLog(kLogNotWritten, ringSet.c_str());
+  }
+  // The waiting program goes on at once, with whatever Ring.Set there is.
   HANDLE done = CreateEventW(nullptr, FALSE, FALSE, kConverterDoneEvent);
   if (done) {
     SetEvent(done);
     CloseHandle(done);
   }
-  return 0;
+  return written ? 0 : 1;
 }
 
 }  // namespace

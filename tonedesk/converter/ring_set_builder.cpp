@@ -2,18 +2,9 @@
 
 #include <wctype.h>
 
-#include <set>
-
 namespace ringfiles {
 
 namespace {
-
-bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (towlower(a[i]) != towlower(b[i])) return false;
-  return true;
-}
 
 // The contact's category names, cut at commas and blanks as ToneDesk cuts them.
 std::vector<std::wstring> CategoryTokens(const std::wstring& categories) {
@@ -38,31 +29,33 @@ std::wstring CRingSetBuilder::SoundName(const std::wstring& sound) {
   return std::wstring(title) + kSoundExtension;
 }
 
-void CRingSetBuilder::Assign(std::vector<Assignment>* list, const Assignment& a, bool byId) {
-  for (Assignment& old : *list) {
-    if (byId ? old.objectId == a.objectId : EqualNoCase(old.key, a.key)) {
-      old.sound = a.sound;
-      return;
-    }
-  }
-  list->push_back(a);
+std::wstring CRingSetBuilder::Folded(const std::wstring& name) {
+  std::wstring folded(name);
+  for (wchar_t& c : folded) c = static_cast<wchar_t>(towlower(c));
+  return folded;
+}
+
+void CRingSetBuilder::SetDatabaseCategories(const std::vector<std::wstring>& names) {
+  databaseCategories_.clear();
+  for (const std::wstring& name : names) databaseCategories_.insert(Folded(name));
 }
 
 void CRingSetBuilder::AddNumber(const std::wstring& number, const std::wstring& sound) {
-  numbers_.push_back(Assignment{number, 0, SoundName(sound)});
+  numbers_.push_back(Assignment{number.substr(0, kMaxPhoneNumber), SoundName(sound)});
 }
 
 void CRingSetBuilder::AddContact(int32_t objectId, const std::wstring& sound) {
-  Assign(&contacts_, Assignment{std::wstring(), objectId, SoundName(sound)}, true);
+  contacts_[objectId] = SoundName(sound);
 }
 
 void CRingSetBuilder::AddCategory(const std::wstring& name, const std::wstring& sound) {
-  Assign(&categories_, Assignment{name, 0, SoundName(sound)}, false);
+  std::wstring folded = Folded(name);
+  if (databaseCategories_.count(folded)) categories_[std::move(folded)] = SoundName(sound);
 }
 
 std::string CRingSetBuilder::Build(const std::vector<ConverterContact>& contacts) const {
   CRingSetWriter writer(codePage_);
-  std::set<int32_t> written;
+  std::unordered_set<int32_t> written;
   auto add = [&](const std::wstring& number, const std::wstring& sound) {
     const int32_t key = CallerKey(number.c_str());
     if (key == 0 || sound.empty() || written.count(key)) return;
@@ -70,16 +63,19 @@ std::string CRingSetBuilder::Build(const std::vector<ConverterContact>& contacts
   };
   for (const Assignment& a : numbers_) add(a.key, a.sound);
   for (const ConverterContact& c : contacts) {
-    for (const Assignment& a : contacts_)
-      if (a.objectId == c.objectId)
-        for (const std::wstring& n : c.numbers) add(n, a.sound);
+    const auto own = contacts_.find(c.objectId);
+    if (own != contacts_.end())
+      for (const std::wstring& n : c.numbers) add(n, own->second);
   }
   for (const ConverterContact& c : contacts) {
     // The first of the contact's categories, in its own order, that has a sound.
     const std::wstring* sound = nullptr;
     for (const std::wstring& token : CategoryTokens(c.categories)) {
-      for (const Assignment& a : categories_)
-        if (!sound && !a.sound.empty() && EqualNoCase(a.key, token)) sound = &a.sound;
+      const auto found = categories_.find(Folded(token));
+      if (found != categories_.end() && !found->second.empty()) {
+        sound = &found->second;
+        break;
+      }
     }
     if (sound)
       for (const std::wstring& n : c.numbers) add(n, *sound);

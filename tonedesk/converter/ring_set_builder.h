@@ -12,6 +12,8 @@
 #include <stdint.h>
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ring_format.h"
@@ -28,29 +30,37 @@ class CRingSetBuilder {
  public:
   explicit CRingSetBuilder(const CCodePage& codePage) : codePage_(codePage) {}
 
-  // A line of "Ring1.Set": the number's own sound. Every line counts.
+  // The names of the category database; a category line counts only for one
+  // of them (ignoring case). Set before the category lines are added.
+  void SetDatabaseCategories(const std::vector<std::wstring>& names);
+  // A line of "Ring1.Set": the number's own sound. Every line counts; the
+  // number is cut to 31 characters as ToneDesk keeps it.
   void AddNumber(const std::wstring& number, const std::wstring& sound);
   // A line of "Ring2.set"; a later line for the same contact wins.
   void AddContact(int32_t objectId, const std::wstring& sound);
-  // A line of "Ring3.set"; a later line for the same category (ignoring case) wins.
+  // A line of "Ring3.set"; a later line for the same category (ignoring case)
+  // wins, and a category the database lacks is ignored.
   void AddCategory(const std::wstring& name, const std::wstring& sound);
   // The Ring.Set text for these contacts. Records whose number gives the key
   // 0 (no digits where the key is read) are left out: they would match every
-  // caller whose number has none either.
+  // caller whose number has none either. Linear in lines and contacts.
   std::string Build(const std::vector<ConverterContact>& contacts) const;
 
  private:
   struct Assignment {
     std::wstring key;
-    int32_t objectId;
     std::wstring sound;  // title plus ".wav"
   };
   // The sound file name of a file's sound field, or empty when it has no title.
   static std::wstring SoundName(const std::wstring& sound);
-  static void Assign(std::vector<Assignment>* list, const Assignment& a, bool byId);
+  // A name in one case, so that names equal ignoring case meet in a map.
+  static std::wstring Folded(const std::wstring& name);
 
   const CCodePage& codePage_;
-  std::vector<Assignment> numbers_, contacts_, categories_;
+  std::vector<Assignment> numbers_;
+  std::unordered_map<int32_t, std::wstring> contacts_;           // identifier to sound
+  std::unordered_set<std::wstring> databaseCategories_;          // folded names
+  std::unordered_map<std::wstring, std::wstring> categories_;    // folded name to sound
 };
 
 }  // namespace ringfiles

@@ -5,6 +5,7 @@
 #include <wchar.h>
 
 #include <new>
+#include <string>
 
 namespace ringfiles {
 
@@ -62,11 +63,20 @@ bool CRingTokens::Next(const char* separators, const char** token, size_t* len) 
 int32_t ParseDecimal(const char* text, size_t len) { return ParseDecimalOf(text, len); }
 int32_t ParseDecimal(const wchar_t* text, size_t len) { return ParseDecimalOf(text, len); }
 
+// Phones and mail programs write "(905) 555-1234" or "905.555.1234" for the
+// 9055551234 a call reports; without its separators a stored number meets the
+// caller's. A sign or plus in front is part of the number and stays.
 int32_t CallerKey(const wchar_t* number) {
-  const size_t len = wcslen(number);
+  std::wstring digits;
+  const wchar_t* p = number;
+  while (IsBlank(*p) && *p) ++p;
+  if (*p == L'+' || *p == L'-') digits += *p++;
+  for (; *p; ++p)
+    if (!wcschr(L" -.()/", *p)) digits += *p;
   const size_t kKeyDigits = 9;
+  const size_t len = digits.size();
   const size_t start = len < kKeyDigits ? 0 : len - kKeyDigits;
-  return ParseDecimal(number + start, len - start);
+  return ParseDecimal(digits.c_str() + start, len - start);
 }
 
 int RingToneTitle(const wchar_t* name, wchar_t* out, size_t cap) {

@@ -88,8 +88,10 @@ class CRingTokens {
 int32_t ParseDecimal(const char* text, size_t len);
 int32_t ParseDecimal(const wchar_t* text, size_t len);
 
-// The key "Ring.Set" is searched by: the number's last nine characters (all of
-// a shorter number) read as a decimal integer.
+// The key "Ring.Set" is searched by: the number without the separators a phone
+// number may carry (blank, dash, dot, parentheses, slash; a leading sign or
+// plus stays), then its last nine characters (all of a shorter number) read as
+// a decimal integer.
 int32_t CallerKey(const wchar_t* number);
 
 // The title of a sound file name: without folder and without the text from the

@@ -55,23 +55,35 @@ int ProgramFolder(wchar_t* folder, DWORD chars) {
   return 1;
 }
 
-int ReadRingFile(const wchar_t* path, std::string* bytes) {
+RingFileState ReadRingFileState(const wchar_t* path, std::string* bytes) {
   bytes->clear();
   HANDLE f = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return 0;
+  if (f == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kRingFileAbsent
+                                                                          : kRingFileUnreadable;
+  }
   LARGE_INTEGER size;
-  int ok = GetFileSizeEx(f, &size) && size.QuadPart > 0 &&
-           size.QuadPart <= static_cast<LONGLONG>(kMaxFileBytes);
-  if (ok) {
-    bytes->resize(static_cast<size_t>(size.QuadPart));
-    DWORD got = 0;
-    ok = ReadFile(f, &(*bytes)[0], static_cast<DWORD>(size.QuadPart), &got, nullptr) &&
-         got == size.QuadPart;
+  RingFileState state = kRingFileUnreadable;
+  if (GetFileSizeEx(f, &size)) {
+    if (size.QuadPart == 0) {
+      state = kRingFileAbsent;
+    } else if (size.QuadPart <= static_cast<LONGLONG>(kMaxFileBytes)) {
+      bytes->resize(static_cast<size_t>(size.QuadPart));
+      DWORD got = 0;
+      if (ReadFile(f, &(*bytes)[0], static_cast<DWORD>(size.QuadPart), &got, nullptr) &&
+          got == size.QuadPart)
+        state = kRingFileRead;
+    }
   }
   CloseHandle(f);
-  if (!ok) bytes->clear();
-  return ok;
+  if (state != kRingFileRead) bytes->clear();
+  return state;
+}
+
+int ReadRingFile(const wchar_t* path, std::string* bytes) {
+  return ReadRingFileState(path, bytes) == kRingFileRead;
 }
 
 int WriteRingFile(const wchar_t* path, const std::string& bytes) {
@@ -89,6 +101,11 @@ int WriteRingFile(const wchar_t* path, const std::string& bytes) {
   ok = ok && MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!ok) DeleteFileW(temporary);
   return ok;
+}
+
+void RemoveStrayRingFile(const wchar_t* path) {
+  wchar_t temporary[MAX_PATH];
+  if (Join(path, kTemporarySuffix, temporary)) DeleteFileW(temporary);
 }
 
 int StartProgram(const wchar_t* path) {

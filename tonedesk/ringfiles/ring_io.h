@@ -26,14 +26,26 @@ class CAnsiCodePage : public CCodePage {
 // the module name cannot be had.
 int ProgramFolder(wchar_t* folder, DWORD chars);
 
-// Reads a whole file of at most kMaxFileBytes into bytes; 0 when it is
-// missing, empty, too large or cannot be read completely.
+// What reading a ring tone file found.
+enum RingFileState {
+  kRingFileRead,        // bytes hold the whole file
+  kRingFileAbsent,      // missing or empty: nothing to read
+  kRingFileUnreadable,  // there, but too large or not readable completely
+};
+
+// Reads a whole file of at most kMaxFileBytes into bytes (left empty unless
+// read).
+RingFileState ReadRingFileState(const wchar_t* path, std::string* bytes);
+// As ReadRingFileState; 1 when read, 0 otherwise.
 int ReadRingFile(const wchar_t* path, std::string* bytes);
 
 // Writes bytes as the new content of path: into a temporary file of the same
 // folder first, which replaces the old file only once it is complete. On any
 // failure the old file stays as it was and 0 is returned.
 int WriteRingFile(const wchar_t* path, const std::string& bytes);
+// Removes the temporary file a writer of path left behind when it was ended
+// between its write and its rename.
+void RemoveStrayRingFile(const wchar_t* path);
 
 // Starts a program the way the suite does: the shell's execute operation with
 // no verb, the full path, normal show state and the "Desktop" window as owner;

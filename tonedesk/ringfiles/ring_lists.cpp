@@ -54,7 +54,9 @@ struct AppliedGroup {
 };
 
 // Reads an assignment file of the folder and calls apply for each group whose
-// key converts. Nothing happens when the file is missing, empty or unreadable.
+// key converts; a key longer than a field is cut to fit (a phone number keeps
+// its first 31 characters anyway). Nothing happens when the file is missing,
+// empty or unreadable.
 template <typename Apply>
 void ForEachGroup(const wchar_t* folder, const wchar_t* name, const CRingToneList* ringTones, Apply apply) {
   wchar_t path[MAX_PATH];
@@ -65,8 +67,8 @@ void ForEachGroup(const wchar_t* folder, const wchar_t* name, const CRingToneLis
   AssignmentGroup g;
   while (reader.Next(&g)) {
     AppliedGroup a;
-    if (g.keyLen >= kFieldChars || codePage.ToWide(g.key, static_cast<int>(g.keyLen), a.key, kFieldChars) <= 0)
-      continue;
+    const size_t keyLen = g.keyLen < kFieldChars ? g.keyLen : kFieldChars - 1;
+    if (codePage.ToWide(g.key, static_cast<int>(keyLen), a.key, kFieldChars) <= 0) continue;
     a.rawKey = g.key;
     a.rawKeyLen = g.keyLen;
     wchar_t sound[kFieldChars], title[kMaxTitle + 1];
@@ -296,29 +298,37 @@ int CPhoneList::Add(const wchar_t* number, int ringTone) {
   return 1;
 }
 
+int CPhoneList::FindPosition(const wchar_t* number) const {
+  // Numbers are kept cut, so they are compared cut.
+  wchar_t kept[kMaxPhoneNumber + 1];
+  CopyCut(kept, kMaxPhoneNumber + 1, number);
+  for (int pos = GetHeadPosition(); pos;) {
+    const int at = pos;
+    if (wcscmp(static_cast<const PhoneEntry*>(GetNext(pos))->number, kept) == 0) return at;
+  }
+  return 0;
+}
+
+PhoneEntry* CPhoneList::Find(const wchar_t* number) const {
+  const int at = FindPosition(number);
+  return at ? static_cast<PhoneEntry*>(GetAt(at)) : nullptr;
+}
+
 int CPhoneList::SetRingTone(const wchar_t* number, const wchar_t* title) {
   const int tone = ringTones_->IndexOfTitle(title);
-  for (int pos = GetHeadPosition(); pos;) {
-    PhoneEntry* e = static_cast<PhoneEntry*>(GetNext(pos));
-    if (wcscmp(e->number, number) == 0) {
-      e->ringTone = tone;
-      return 1;
-    }
+  if (PhoneEntry* e = Find(number)) {
+    e->ringTone = tone;
+    return 1;
   }
   return Add(number, tone);
 }
 
 int CPhoneList::Remove(const wchar_t* number) {
-  for (int pos = GetHeadPosition(); pos;) {
-    const int at = pos;
-    PhoneEntry* e = static_cast<PhoneEntry*>(GetNext(pos));
-    if (lstrcmpiW(e->number, number) == 0) {
-      RemoveAt(at);
-      delete e;
-      return 1;
-    }
-  }
-  return 0;
+  const int at = FindPosition(number);
+  if (!at) return 0;
+  delete static_cast<PhoneEntry*>(GetAt(at));
+  RemoveAt(at);
+  return 1;
 }
 
 int CPhoneList::SaveAssignments(const wchar_t* folder) const {

@@ -99,6 +99,9 @@ class CCategoryList : public COwningList {
   void LoadAssignments(const wchar_t* folder);
 
  private:
+  // The list position of the first entry of this number, or 0.
+  int FindPosition(const wchar_t* number) const;
+
   CRingToneList* ringTones_;
 };
 
@@ -147,11 +150,14 @@ class CPhoneList : public COwningList {
   CRingToneList* RingTones() const { return ringTones_; }
   // Appends a number, cut to 31 characters, with a ring tone index.
   int Add(const wchar_t* number, int ringTone);
-  // Gives the entry of exactly this number the ring tone of a title (none for
-  // an empty title or one not listed), appending an entry when there is none;
+  // The first entry of exactly this number, or nullptr. Every operation by
+  // number compares so.
+  PhoneEntry* Find(const wchar_t* number) const;
+  // Gives the entry of this number the ring tone of a title (none for an
+  // empty title or one not listed), appending an entry when there is none;
   // 0 when out of memory.
   int SetRingTone(const wchar_t* number, const wchar_t* title);
-  // Removes the first entry of this number, ignoring case; 0 when none has it.
+  // Removes the first entry of this number; 0 when none has it.
   int Remove(const wchar_t* number);
   // Writes "Ring1.Set" in the folder; 0 when it could not be written.
   int SaveAssignments(const wchar_t* folder) const;
@@ -159,6 +165,9 @@ class CPhoneList : public COwningList {
   void LoadAssignments(const wchar_t* folder);
 
  private:
+  // The list position of the first entry of this number, or 0.
+  int FindPosition(const wchar_t* number) const;
+
   CRingToneList* ringTones_;
 };
 

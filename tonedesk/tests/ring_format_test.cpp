@@ -23,10 +23,9 @@ TEST(CallerKeyTest, TakesTheLastNineCharactersAsADecimalNumber) {
       {L"+12345", 12345},            // a sign inside the taken text counts
       {L"-1234", -1234},
       {L"  42", 42},                 // leading blanks are skipped
-      {L"555 123-4567", 123},        // a separator ends the digits: "5 123-4567"
-      {L"07700-90012", 700},         // "700-90012"
       {L"x12345678", 0},             // a leading non-digit gives 0
-      {L"(0)12345678", 0},          // ")12345678"
+      {L"12345678x", 12345678},      // digits up to the first non-digit
+      {L"#12345678", 0},
       {L"", 0},
       {L"999999999", 999999999},
   };
@@ -34,6 +33,31 @@ TEST(CallerKeyTest, TakesTheLastNineCharactersAsADecimalNumber) {
     SCOPED_TRACE(testing::Message() << "number " << c.number);
     EXPECT_EQ(c.key, CallerKey(c.number));
   }
+}
+
+TEST(CallerKeyTest, NumbersWrittenWithSeparatorsMeetTheDigitsACallReports) {
+  const struct {
+    const wchar_t* stored;
+    const wchar_t* called;
+  } kCases[] = {
+      {L"905-666-1234", L"9056661234"},
+      {L"(905) 555-1234", L"9055551234"},
+      {L"905.555.1234", L"9055551234"},
+      {L"905/555 12 34", L"9055551234"},
+      {L"+44 (0) 7700 900-123", L"+447700900123"},
+      {L" (555) 1234", L"5551234"},
+      {L"-555 1234", L"-5551234"},   // the sign in front stays
+      {L"+1 234", L"+1234"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "stored " << c.stored);
+    EXPECT_NE(0, CallerKey(c.called));
+    EXPECT_EQ(CallerKey(c.called), CallerKey(c.stored));
+  }
+  // Two "(xxx) 555-..." numbers no longer share the key 555.
+  EXPECT_NE(CallerKey(L"(905) 555-1234"), CallerKey(L"(416) 555-9876"));
+  EXPECT_EQ(55551234, CallerKey(L"(905) 555-1234"));
+  EXPECT_EQ(-5551234, CallerKey(L"-555 1234"));
 }
 
 TEST(ParseDecimalTest, SaturatesOutOfRangeAndStopsAtTheFirstNonDigit) {

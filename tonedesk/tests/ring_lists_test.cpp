@@ -76,7 +76,8 @@ TEST_F(RingListsTest, LoadsWhatIsSoundAndDropsTheRest) {
   Write(kContactFile, "2\t7\tBELLS.wav\r\n2\t99\tChime.wav\r\n2\t-3\r\n");
   Write(kPhoneFile,
         "1\t5551234\tChime.wav\r\n1\t+44 7700 900123\tNoSuch.wav\r\n"
-        "1\t01234567890123456789012345678901234\tBells.wav\r\n");
+        "1\t01234567890123456789012345678901234\tBells.wav\r\n"
+        "1\t" + std::string(400, '7') + "\tChime.wav\r\n");
 
   categories_.LoadAssignments(kFolder);
   contacts_.LoadAssignments(kFolder);
@@ -87,11 +88,15 @@ TEST_F(RingListsTest, LoadsWhatIsSoundAndDropsTheRest) {
   EXPECT_TRUE(categories_.changed);
   EXPECT_EQ(1, contacts_.Find(7)->ringTone);
   EXPECT_EQ(0, contacts_.Find(-3)->ringTone) << "the incomplete last line is dropped";
-  ASSERT_EQ(3, phones_.GetCount());
+  ASSERT_EQ(4, phones_.GetCount()) << "a group of 260 bytes or more is kept, its number cut";
+  const std::wstring sevens(kMaxPhoneNumber, L'7');
   const struct {
     const wchar_t* number;
     int ringTone;
-  } kPhones[] = {{L"5551234", 0}, {L"+44 7700 900123", kNoRingTone}, {L"0123456789012345678901234567890", 1}};
+  } kPhones[] = {{L"5551234", 0},
+                 {L"+44 7700 900123", kNoRingTone},
+                 {L"0123456789012345678901234567890", 1},
+                 {sevens.c_str(), 0}};
   int pos = phones_.GetHeadPosition();
   for (const auto& p : kPhones) {
     const PhoneEntry* e = static_cast<const PhoneEntry*>(phones_.GetNext(pos));
@@ -100,7 +105,9 @@ TEST_F(RingListsTest, LoadsWhatIsSoundAndDropsTheRest) {
   }
   // Saving drops the number whose title matched no ring tone.
   ASSERT_TRUE(phones_.SaveAssignments(kFolder));
-  EXPECT_EQ("1\t5551234\tChime.wav\r\n1\t0123456789012345678901234567890\tBells.wav\r\n", File(kPhoneFile));
+  EXPECT_EQ("1\t5551234\tChime.wav\r\n1\t0123456789012345678901234567890\tBells.wav\r\n1\t" +
+                std::string(kMaxPhoneNumber, '7') + "\tChime.wav\r\n",
+            File(kPhoneFile));
 }
 
 TEST_F(RingListsTest, GarbageAndMissingFilesChangeNothing) {

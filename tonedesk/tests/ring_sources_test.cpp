@@ -282,10 +282,11 @@ TEST_F(RingSourcesTest, AssignmentsByTitleChangeTheRightEntry) {
   ASSERT_TRUE(contacts_.SetRingTone(7, L"Bells"));
   EXPECT_EQ(1, contacts_.EffectiveRingTone(ann)) << "its own ring tone wins";
 
-  // Phone numbers: set matches the number exactly, remove ignores case.
+  // Phone numbers: set and remove both match the number exactly, as it is kept.
   ASSERT_TRUE(phones_.SetRingTone(L"555 ext A", L"Chime"));
   ASSERT_TRUE(phones_.SetRingTone(L"555 EXT A", L"Bells"));
   ASSERT_TRUE(phones_.SetRingTone(L"555 ext A", L""));
+  ASSERT_TRUE(phones_.SetRingTone(L"0123456789012345678901234567890123", L"Chime"));
   ASSERT_TRUE(phones_.SetRingTone(L"0123456789012345678901234567890123", L"Bells"));
   ASSERT_EQ(3, phones_.GetCount());
   const struct {
@@ -299,9 +300,10 @@ TEST_F(RingSourcesTest, AssignmentsByTitleChangeTheRightEntry) {
     EXPECT_STREQ(p.number, e->number);
     EXPECT_EQ(p.ringTone, e->ringTone);
   }
-  EXPECT_TRUE(phones_.Remove(L"555 Ext a"));
+  EXPECT_FALSE(phones_.Remove(L"555 Ext a"));
+  EXPECT_TRUE(phones_.Remove(L"555 EXT A"));
   ASSERT_EQ(2, phones_.GetCount());
-  EXPECT_STREQ(L"555 EXT A", static_cast<const PhoneEntry*>(phones_.GetHead())->number) << "the first match left";
+  EXPECT_STREQ(L"555 ext A", static_cast<const PhoneEntry*>(phones_.GetHead())->number);
   EXPECT_FALSE(phones_.Remove(L"999"));
   EXPECT_EQ(2, phones_.GetCount());
 }

@@ -117,4 +117,59 @@ TEST_F(CalloraTest, AssignedCallersRingWithTheirTonesAndTheSettingComesBack) {
   EXPECT_TRUE(harness::WaitUntil([] { return Sound() == L"Classic.wav"; }, kSwitchWaitMs)) << Sound();
 }
 
+TEST_F(CalloraTest, NumbersFormattedAndFoldedInThePhonesFileRingWithTheirCategorysTone) {
+  // As some phones write them: CR CR LF line ends, numbers with separators, folded lines.
+  ASSERT_TRUE(WriteRingFile(L"\\Temp\\cards.vcf",
+                            "BEGIN:VCARD\r\r\nVERSION:2.1\r\r\nFN:Dee Dunn\r\r\nUID:4104\r\r\n"
+                            "CATEGORIES:Personal\r\r\nTEL;CELL:(905) 555-\r\r\n 1234\r\r\n"
+                            "TEL;WORK:905-666-1234\r\r\nEND:VCARD\r\r\n"));
+  ASSERT_EQ(0u, WaitForExit(StartProgram(L"\\Windows\\pimload.exe", L"\\Temp\\cards.vcf")));
+  SaveAndConvert();
+  const std::string table = harness::ReadFileBytes(L"\\Windows\\Ring.Set");
+  EXPECT_NE(std::string::npos, table.find("55551234\tBells.wav\r\n")) << table;
+  EXPECT_NE(std::string::npos, table.find("56661234\tBells.wav\r\n")) << table;
+
+  StartProgram(L"\\Windows\\Toneward.exe");
+  ASSERT_NE(nullptr, harness::WaitForWindow(toneward::kTonewardClass));
+  ASSERT_TRUE(harness::WaitUntil([&] { return exchange_.Clients() == 1; }, 5000));
+  for (const wchar_t* number : {L"9055551234", L"+19056661234"}) {
+    SCOPED_TRACE(harness::Narrow(number));
+    EXPECT_EQ("Bells.wav", Ring(number));
+    EXPECT_TRUE(harness::WaitUntil([] { return Sound() == L"Classic.wav"; }, kSwitchWaitMs)) << Sound();
+  }
+}
+
+TEST_F(CalloraTest, AnAssignmentFileThatCannotBeReadKeepsTheTableOfTheLastRun) {
+  SaveAndConvert();
+  const std::wstring ringSet = std::wstring(kFolder) + kRingSetFile;
+  const std::string good = harness::ReadFileBytes(ringSet.c_str());
+  ASSERT_NE("0\r\n", good);
+  // A run ended between its write and its rename left its temporary file.
+  const std::wstring stray = ringSet + L".new";
+  ASSERT_TRUE(WriteRingFile(stray.c_str(), "half a table"));
+
+  const std::wstring contactsFile = std::wstring(kFolder) + kContactFile;
+  ASSERT_TRUE(WriteRingFile(contactsFile.c_str(), std::string(kMaxFileBytes + 1, '2')));
+  DeleteFileW(platform::DeviceLogPath());
+  RunConverter(kFolder);
+  EXPECT_EQ(good, harness::ReadFileBytes(ringSet.c_str()));
+  EXPECT_NE(std::string::npos, harness::DeviceLogText().find("converter kept Ring.Set: cannot read"))
+      << harness::DeviceLogText();
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(stray.c_str()));
+
+  // A file held open with no sharing cannot be read either.
+  ASSERT_TRUE(contacts_.SaveAssignments(kFolder));
+  HANDLE held = CreateFileW(contactsFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  phones_.SetRingTone(L"5550300", L"");  // would drop a record, were the converter to write
+  ASSERT_TRUE(phones_.SaveAssignments(kFolder));
+  RunConverter(kFolder);
+  CloseHandle(held);
+  EXPECT_EQ(good, harness::ReadFileBytes(ringSet.c_str()));
+
+  // Readable again: the table follows the assignments.
+  RunConverter(kFolder);
+  EXPECT_EQ(std::string::npos, harness::ReadFileBytes(ringSet.c_str()).find("5550300\tChime"));
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "radio_exchange.h"
 #include "ril.h"
 #include "ring_io.h"
+#include "ring_service.h"
 #include "toneward.h"
 
 namespace {
@@ -32,12 +33,13 @@ class TonewardTest : public harness::DeviceTest {
   void SetUp() override {
     DeviceTest::SetUp();
     ril::CRadioExchange::SetRadioOn(true);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, ril::kRingToneKey + 1, toneward::kUserRingToneValue);
     SetSound(L"Classic.wav");
     WriteRingSet("2\r\n700900123\tChime.wav\r\n5550100\tBells.wav\r\n");
   }
   void TearDown() override {
     EndPrograms();
-    DeleteFileW(kRingSet);
+    for (const wchar_t* f : {kRingSet, L"\\Windows\\Ring1.Set"}) DeleteFileW(f);
     DeviceTest::TearDown();
   }
 
@@ -155,6 +157,82 @@ TEST_F(TonewardTest, ExitWritesTheSavedRingToneBack) {
     EXPECT_EQ(L"Classic.wav", Sound());
     EXPECT_EQ(nullptr, FindWindowW(toneward::kTonewardClass, nullptr));
   }
+}
+
+TEST_F(TonewardTest, TheSettingAsItIsAtTheCallIsWhatComesBackAfterThreeSeconds) {
+  StartToneward();
+  ASSERT_FALSE(HasFailure());
+  SetSound(L"Changed.wav");  // after the service read the setting at its start
+  HANDLE call = Call(L"+447700900123");
+  ASSERT_TRUE(harness::WaitUntil([] { return Sound() == L"Chime.wav"; }, kSwitchWaitMs));
+  const DWORD switched = GetTickCount();
+  ASSERT_TRUE(harness::WaitUntil([] { return Sound() != L"Chime.wav"; }, kSwitchWaitMs));
+  const DWORD held = GetTickCount() - switched;
+  EXPECT_EQ(L"Changed.wav", Sound());
+  EXPECT_GE(held, toneward::kSwitchMs - 500);
+  EXPECT_LE(held, toneward::kSwitchMs + 2500);
+  EXPECT_EQ(0u, WaitForExit(call));
+}
+
+TEST_F(TonewardTest, AWatchStartedAnewDuringASwitchWaitsForItsRestore) {
+  StartToneward();
+  ASSERT_FALSE(HasFailure());
+  HANDLE first = Call(L"+447700900123");
+  ASSERT_TRUE(harness::WaitUntil([] { return Sound() == L"Chime.wav"; }, kSwitchWaitMs));
+  // The old notification thread still sleeps in its switch; the new watch
+  // gets the next call.
+  SendMessageW(hwnd_, toneward::kReloadMessage, 0, 0);
+  ASSERT_TRUE(harness::WaitUntil([&] { return Clients() == 1; }, 5000));
+  HANDLE second = Call(L"5550100");
+  EXPECT_EQ(0u, WaitForExit(first));
+  EXPECT_EQ(0u, WaitForExit(second));
+  EXPECT_TRUE(harness::WaitUntil([] { return Sound() == L"Bells.wav"; }, kSwitchWaitMs))
+      << "the second switch, after the first restored";
+  EXPECT_TRUE(harness::WaitUntil([] { return Sound() == L"Classic.wav"; }, kSwitchWaitMs)) << Sound();
+  Sleep(toneward::kSwitchMs);
+  EXPECT_EQ(L"Classic.wav", Sound()) << "the user's ring tone stays";
+}
+
+TEST_F(TonewardTest, KilledDuringASwitchItPutsTheUsersRingToneBackAtItsNextStart) {
+  for (DWORD killAfterMs : {300u, 2600u}) {
+    SCOPED_TRACE(killAfterMs);
+    SetSound(L"Classic.wav");
+    HANDLE service = StartToneward();
+    ASSERT_FALSE(HasFailure());
+    HANDLE call = Call(L"+447700900123");
+    ASSERT_TRUE(harness::WaitUntil([] { return Sound() == L"Chime.wav"; }, kSwitchWaitMs));
+    Sleep(killAfterMs);
+    ASSERT_TRUE(TerminateProcess(service, 9));
+    EXPECT_EQ(9u, WaitForExit(service));
+    EXPECT_EQ(0u, WaitForExit(call));
+    ASSERT_EQ(L"Chime.wav", Sound()) << "the kill came before the restore";
+
+    service = StartToneward();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(L"Classic.wav", Sound());
+    // The tone the service now keeps is the user's: a call and its exit leave it.
+    EXPECT_EQ(0u, WaitForExit(Call(L"5559999")));
+    PostMessageW(hwnd_, WM_COMMAND, toneward::kCmdExit, 0);
+    EXPECT_EQ(0u, WaitForExit(service));
+    EXPECT_EQ(L"Classic.wav", Sound());
+  }
+}
+
+TEST_F(TonewardTest, TheConverterRunsOnThe32ndTickAndNotThe31st) {
+  ASSERT_TRUE(ringfiles::WriteRingFile(L"\\Windows\\Ring1.Set", "1\t5550123\tBells.wav\r\n"));
+  StartToneward();
+  ASSERT_FALSE(HasFailure());
+  const std::string byHand = harness::ReadFileBytes(kRingSet);
+  for (int tick = 1; tick <= 31; ++tick) Tick();
+  EXPECT_EQ(byHand, harness::ReadFileBytes(kRingSet)) << "no converter run in 31 ticks";
+  Tick();
+  EXPECT_EQ("1\r\n5550123\tBells.wav\r\n", harness::ReadFileBytes(kRingSet));
+  // The counter starts again: the next run is 32 ticks later.
+  ASSERT_TRUE(ringfiles::WriteRingFile(kRingSet, byHand));
+  for (int tick = 1; tick <= 31; ++tick) Tick();
+  EXPECT_EQ(byHand, harness::ReadFileBytes(kRingSet));
+  Tick();
+  EXPECT_EQ("1\r\n5550123\tBells.wav\r\n", harness::ReadFileBytes(kRingSet));
 }
 
 // With the device shell running: the icon in the tray, its menu on a tap.

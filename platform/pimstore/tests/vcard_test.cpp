@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 namespace pimstore {
 namespace {
 
@@ -29,6 +31,22 @@ TEST(VCardTest, ReadsNameIdentifierCategoriesAndNumbers) {
   EXPECT_EQ("Bob Baker", c[1].name);
   EXPECT_EQ(0, c[1].uid);
   EXPECT_EQ("5550123", c[1].phones[kHomePhone]) << "a folded line is unfolded";
+}
+
+TEST(VCardTest, EveryLineEndAndFoldingInItReadsTheSame) {
+  const char* const kLineEnds[] = {"\r\n", "\n", "\r\r\n"};
+  for (const char* end : kLineEnds) {
+    SCOPED_TRACE(testing::Message() << "line end of " << strlen(end) << " bytes");
+    const std::string e = end;
+    const std::vector<VCardContact> c =
+        Parse("BEGIN:VCARD" + e + "VERSION:2.1" + e + "FN:Ann" + e + " Able" + e + "UID:41" + e +
+              "CATEGORIES:Busi" + e + "\tness" + e + "TEL;CELL:(905) 555-" + e + " 1234" + e + "END:VCARD" + e);
+    ASSERT_EQ(1u, c.size());
+    EXPECT_EQ("AnnAble", c[0].name);
+    EXPECT_EQ(41, c[0].uid);
+    EXPECT_EQ("Business", c[0].categories);
+    EXPECT_EQ("(905) 555-1234", c[0].phones[kMobilePhone]);
+  }
 }
 
 TEST(VCardTest, DropsWhatIsIncompleteOrTooLong) {
