@@ -39,16 +39,13 @@ void FillHello(CRemoteApp& app) {
   info.width = static_cast<uint32_t>(app.width);
   info.height = static_cast<uint32_t>(app.height);
   info.depth = static_cast<uint32_t>(app.depth);
+  // Each text ends within its field.
   wchar_t text[kHelloPlatformSize] = {};
-  char narrow[kHelloPlatformSize] = {};
-  if (SystemParametersInfoW(SPI_GETPLATFORMTYPE, sizeof text, text, 0) &&
-      WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr))
-    info.platform = narrow;
+  if (SystemParametersInfoW(SPI_GETPLATFORMTYPE, sizeof text, text, 0))
+    info.platform = NarrowCut(text, kHelloPlatformSize - 1);
   text[0] = 0;
-  narrow[0] = 0;
-  if (SystemParametersInfoW(SPI_GETOEMINFO, sizeof text, text, 0) &&
-      WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr))
-    info.oem = narrow;
+  if (SystemParametersInfoW(SPI_GETOEMINFO, sizeof text, text, 0))
+    info.oem = NarrowCut(text, kHelloOemSize - 1);
   WSADATA data;
   if (WSAStartup(0x0101, &data) == 0) {
     char host[kHelloHostSize] = {};
@@ -111,10 +108,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   switch (message) {
     case WM_CREATE:
       app.window = window;
-      app.tray.Add(app.instance, window);
       // The connection and its refresh event; the clipboard is opened for this window.
+      // Made before the tray icon, so that a window that fails leaves no icon behind.
       if (!app.connection.Create(window, app.width, app.height, app.depth, app.hello, &app.marker))
         return -1;
+      app.tray.Add(app.instance, window);
       // "AutoConnect" is read, and acted on, at every tick.
       SetTimer(window, kTrayTimerId, kTrayTimerPeriod, nullptr);
       return 0;

@@ -125,10 +125,14 @@ void CCursorMarker::Hide() {
 // --- input playback ------------------------------------------------------------
 
 void CInputPlayer::OnPointer(uint16_t type, uint16_t x, uint16_t y) {
-  const DWORD dx = static_cast<DWORD>(x) * 65535u / static_cast<DWORD>(width_);
-  const DWORD dy = static_cast<DWORD>(y) * 65535u / static_cast<DWORD>(height_);
+  // A point past the screen's edge is taken at the edge: the viewer may
+  // point anywhere, the marker's walk stays on the screen.
+  const int px = x < width_ ? x : width_;
+  const int py = y < height_ ? y : height_;
+  const DWORD dx = static_cast<DWORD>(px) * 65535u / static_cast<DWORD>(width_);
+  const DWORD dy = static_cast<DWORD>(py) * 65535u / static_cast<DWORD>(height_);
   mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | type, dx, dy, 0, 0);
-  if (marker_) marker_->MoveTo(x, y);
+  if (marker_) marker_->MoveTo(px < width_ ? px : width_ - 1, py < height_ ? py : height_ - 1);
   if (type == kPointerDown) SetEvent(refresh_);
 }
 
@@ -360,7 +364,12 @@ void CRemoteConnection::SendFrames(SOCKET s) {
     if (!anySent || length != sentLength || std::memcmp(fresh.data(), sent.data(), length) != 0) {
       const CFrameHeader header = {kFrameMessage, static_cast<uint32_t>(length), 0, 0,
                                    static_cast<uint32_t>(width_), static_cast<uint32_t>(height_)};
-      SendFrame(s, header, fresh.data());
+      // A frame cut short leaves the viewer's stream out of step, and a viewer
+      // that stopped taking frames is gone: either way the connection ends.
+      if (!SendFrame(s, header, fresh.data())) {
+        CloseSocket();
+        break;
+      }
       fresh.swap(sent);
       sentLength = length;
       anySent = true;

@@ -21,6 +21,7 @@ class CSocketSource : public CByteSource {
       if (ready == SOCKET_ERROR) return 0;
       const int part = size < 0x10000 ? static_cast<int>(size) : 0x10000;
       const int got = recv(socket_, at, part, 0);
+      if (got == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) continue;
       if (got <= 0) return 0;
       at += got;
       size -= static_cast<size_t>(got);
@@ -31,6 +32,33 @@ class CSocketSource : public CByteSource {
  private:
   SOCKET socket_;
 };
+
+// Sends all of size bytes on a non-blocking socket. While the viewer does
+// not take them, waits in short slices, so that a socket closed by another
+// thread (a disconnect) ends the wait at once; a viewer that takes nothing
+// for kSendStallMs is taken as gone. 1 when everything went out.
+int SendWhole(SOCKET socket, const void* data, size_t size) {
+  const char* at = static_cast<const char*>(data);
+  DWORD stalledSince = GetTickCount();
+  while (size > 0) {
+    const int part = size < 0x10000 ? static_cast<int>(size) : 0x10000;
+    const int done = send(socket, at, part, 0);
+    if (done > 0) {
+      at += done;
+      size -= static_cast<size_t>(done);
+      stalledSince = GetTickCount();
+      continue;
+    }
+    if (done == 0 || WSAGetLastError() != WSAEWOULDBLOCK) return 0;
+    if (GetTickCount() - stalledSince >= kSendStallMs) return 0;
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(socket, &writable);
+    timeval wait = {0, static_cast<long>(kSendSliceMs * 1000)};
+    if (select(0, nullptr, &writable, nullptr, &wait) == SOCKET_ERROR) return 0;
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -67,7 +95,29 @@ intptr_t RemoteConnect(const wchar_t* host, const uint8_t* hello) {
     RemoteClose(s);
     return kHelloNotSent;
   }
+  // From here on no send may block for good (see SendWhole).
+  u_long nonBlocking = 1;
+  if (ioctlsocket(s, FIONBIO, &nonBlocking) == SOCKET_ERROR) {
+    RemoteClose(s);
+    return kNoSocket;
+  }
   return static_cast<intptr_t>(s);
+}
+
+std::string NarrowCut(const wchar_t* text, size_t maxBytes) {
+  int length = lstrlenW(text);
+  for (; length > 0; --length) {
+    // Never between the two halves of a surrogate pair.
+    if (text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) continue;
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (bytes > 0 && static_cast<size_t>(bytes) <= maxBytes) break;
+  }
+  std::string narrow(static_cast<size_t>(length) * 4, '\0');
+  const int made = length ? WideCharToMultiByte(CP_ACP, 0, text, length, &narrow[0],
+                                                static_cast<int>(narrow.size()), nullptr, nullptr)
+                          : 0;
+  narrow.resize(made > 0 ? static_cast<size_t>(made) : 0);
+  return narrow;
 }
 
 void RemoteClose(SOCKET socket) {
@@ -81,17 +131,7 @@ int SendFrame(SOCKET socket, const CFrameHeader& header, const uint8_t* payload)
   std::memcpy(head, kCommandPrefix, kCommandPrefixSize);
   const uint32_t fields[] = {header.type, header.length, header.x, header.y, header.width, header.height};
   for (size_t i = 0; i < 6; ++i) WriteU32(head + kCommandPrefixSize + 4 * i, fields[i]);
-  if (send(socket, reinterpret_cast<const char*>(head), sizeof head, 0) != static_cast<int>(sizeof head))
-    return 0;
-  size_t sent = 0;
-  while (sent < header.length) {
-    const size_t rest = header.length - sent;
-    const int part = rest < 0x10000 ? static_cast<int>(rest) : 0x10000;
-    const int done = send(socket, reinterpret_cast<const char*>(payload + sent), part, 0);
-    if (done <= 0) return 0;
-    sent += static_cast<size_t>(done);
-  }
-  return 1;
+  return SendWhole(socket, head, sizeof head) && SendWhole(socket, payload, header.length) ? 1 : 0;
 }
 
 void SendClipboardText(SOCKET socket, const wchar_t* text, size_t length) {
@@ -102,10 +142,8 @@ void SendClipboardText(SOCKET socket, const wchar_t* text, size_t length) {
   WriteU32(head + 3, kClipboardMessage);
   WriteU32(head + 7, 1);
   WriteU32(head + 11, bytes);
-  // Short sends are passed over, as the protocol has it; the viewer sees a cut message.
-  if (send(socket, reinterpret_cast<const char*>(head), sizeof head, 0) != static_cast<int>(sizeof head))
-    return;
-  send(socket, reinterpret_cast<const char*>(text), static_cast<int>(bytes), 0);
+  if (!SendWhole(socket, head, sizeof head)) return;
+  SendWhole(socket, text, bytes);
 }
 
 void ReceiveLoop(SOCKET socket, CViewerHandler& handler) {

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "frame_decoder.h"
 #include "frame_encoder.h"
+#include "hello_block.h"
 #include "viewer_messages.h"
 
 namespace {
@@ -240,6 +242,37 @@ TEST(ViewerMessagesTest, StreamCutAtEveryByteHandsOnOnlyWholeMessages) {
     while (whole < 3 && ends[whole] <= cut) ++whole;
     ASSERT_EQ(whole, ReadAll(part).size()) << "cut at " << cut;
   }
+}
+
+// The hello block's bytes, written out from the byte layout alone (not from
+// the constants the builder uses), so that a wrong offset or tag shows.
+TEST(HelloBlockTest, BytesFollowTheLayout) {
+  remote::CHelloInfo info;
+  info.width = 0x01020304;
+  info.height = 320;
+  info.depth = 16;
+  info.platform = std::string(200, 'P');  // longer than its field: cut within it
+  info.oem = "OEM";
+  info.host = "host-name-longer-than-17";
+  uint8_t block[304];
+  std::memset(block, 0xCC, sizeof block);  // every byte must be written
+  remote::BuildHelloBlock(info, block);
+
+  std::vector<uint8_t> expected(304, 0);
+  const uint8_t head[] = {0x30, 0x01, 0, 0,  0x05, 0x6D, 0x6D, 0x6A, 0x04, 0x03, 0x02, 0x01, 0x40, 0x01,
+                          0,    0,    0x10, 0, 0,    0,    4,    0,    0,    0,    0,    0,    0,    0};
+  std::memcpy(expected.data(), head, sizeof head);
+  for (int i = 28; i < 28 + 127; ++i) expected[i] = 'P';  // byte 155 stays 0
+  std::memcpy(expected.data() + 156, "OEM", 3);
+  std::memcpy(expected.data() + 284, "host-name-longer", 16);  // 17 bytes with the zero at 300
+  EXPECT_EQ(expected, std::vector<uint8_t>(block, block + 304));
+  for (int i = 301; i < 304; ++i) EXPECT_EQ(0, block[i]) << i;
+
+  remote::CHelloInfo back;
+  ASSERT_EQ(1, remote::ParseHelloBlock(block, sizeof block, &back));
+  EXPECT_EQ(std::string(127, 'P'), back.platform);
+  EXPECT_EQ("OEM", back.oem);
+  EXPECT_EQ("host-name-longer", back.host);
 }
 
 }  // namespace

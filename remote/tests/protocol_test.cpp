@@ -44,6 +44,10 @@ class ProtocolTest : public harness::DeviceTest {
     info.host = "handheld";
     remote::BuildHelloBlock(info, hello_);
   }
+  void TearDown() override {
+    EXPECT_EQ(std::vector<std::string>{}, viewer_.Faults());
+    DeviceTest::TearDown();
+  }
   // Connects to the viewer by host name and accepts on the viewer's side.
   SOCKET Connect(const wchar_t* host) {
     const intptr_t s = remote::RemoteConnect(host, hello_);
@@ -122,6 +126,59 @@ TEST_F(ProtocolTest, ReceiveLoopHandsOnViewerMessagesUntilTheViewerCloses) {
   EXPECT_EQ("text " + std::string(2047, 'c'), handler.calls[3]);
   EXPECT_EQ("request 1026", handler.calls[4]);
   remote::RemoteClose(s);
+}
+
+// A viewer that stops reading fills the socket's buffers; the frame being
+// sent then waits, and closing the socket from another thread (what a
+// disconnect does) must end that wait instead of leaving the sender blocked.
+TEST_F(ProtocolTest, ClosingTheSocketEndsASendThatWaitsForAViewerThatStoppedReading) {
+  viewer_.SetReceiveBuffer(4096);
+  const SOCKET s = static_cast<SOCKET>(remote::RemoteConnect(L"127.0.0.1", hello_));
+  ASSERT_NE(INVALID_SOCKET, s);
+  ASSERT_EQ(1, viewer_.Accept(5000, false));
+  const int small = 8192;
+  setsockopt(s, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&small), sizeof small);
+  struct Sender {
+    SOCKET socket;
+    std::vector<uint8_t> payload = std::vector<uint8_t>(256 * 1024, 0x5A);
+    volatile LONG sending = 0;
+    volatile LONG frames = 0;
+    static DWORD WINAPI Run(void* self) {
+      auto* me = static_cast<Sender*>(self);
+      const remote::CFrameHeader header = {remote::kFrameMessage, static_cast<uint32_t>(me->payload.size()), 0, 0,
+                                           240, 320};
+      for (;;) {
+        InterlockedExchange(&me->sending, 1);
+        const int sent = remote::SendFrame(me->socket, header, me->payload.data());
+        InterlockedExchange(&me->sending, 0);
+        if (!sent) return 0;
+        InterlockedIncrement(&me->frames);
+      }
+    }
+  } sender{s};
+  HANDLE thread = CreateThread(nullptr, 0, Sender::Run, &sender, 0, nullptr);
+  ASSERT_NE(nullptr, thread);
+  // The sender is stuck once a frame has been under way for a while with no frame completing.
+  LONG lastFrames = -1;
+  DWORD steadySince = GetTickCount();
+  bool stuck = false;
+  for (int i = 0; i < 300 && !stuck; ++i) {
+    Sleep(20);
+    const LONG frames = sender.frames;
+    if (frames != lastFrames) {
+      lastFrames = frames;
+      steadySince = GetTickCount();
+    } else if (sender.sending && GetTickCount() - steadySince > 500) {
+      stuck = true;
+    }
+  }
+  ASSERT_TRUE(stuck) << "the viewer's buffers never filled";
+  closesocket(s);
+  const DWORD waited = WaitForSingleObject(thread, 3000);
+  EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), waited) << "the send is still blocked after the socket was closed";
+  if (waited != WAIT_OBJECT_0) TerminateThread(thread, 1);
+  CloseHandle(thread);
+  WSACleanup();
 }
 
 }  // namespace

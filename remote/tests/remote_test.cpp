@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <psapi.h>
+#include <winternl.h>
+
 #include <algorithm>
+#include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +82,8 @@ class RemoteTest : public harness::DeviceTest {
   }
   void TearDown() override {
     if (target_) DestroyWindow(target_);
+    // Whatever a test did, everything Remote sent kept the protocol's fixed fields.
+    EXPECT_EQ(std::vector<std::string>{}, viewer_.Faults());
     DeviceTest::TearDown();
   }
 
@@ -131,6 +138,20 @@ class RemoteTest : public harness::DeviceTest {
     InvalidateRect(target_, nullptr, TRUE);
     UpdateWindow(target_);
     ASSERT_TRUE(harness::WaitUntil([&] { return harness::ScreenPixel(120, 160) == colour; }, 3000));
+  }
+  // Covers the test window with colours that change every pixel and every step.
+  void PaintNoise(int step) {
+    std::vector<uint32_t> pixels(240 * 320);
+    uint32_t state = 2654435761u * static_cast<uint32_t>(step + 1);
+    for (uint32_t& p : pixels) {
+      state = state * 1664525u + 1013904223u;
+      p = state >> 8;
+    }
+    BITMAPINFO info = {{sizeof(BITMAPINFOHEADER), 240, -320, 1, 32, BI_RGB}};
+    HDC dc = GetDC(target_);
+    SetDIBitsToDevice(dc, 0, 0, 240, 320, 0, 0, 0, 320, pixels.data(), &info, DIB_RGB_COLORS);
+    GdiFlush();
+    ReleaseDC(target_, dc);
   }
   // Waits for a frame in which pixel (x, y) has this 5-6-5 value.
   bool WaitForFramePixel(int x, int y, uint16_t value) {
@@ -410,53 +431,159 @@ TEST_F(RemoteTest, BadViewerStreamsNeverHurtRemote) {
   ExitRemote();
 }
 
-TEST_F(RemoteTest, ViewerThatNeverReadsCanStillBeDisconnected) {
-  WriteSetting(remote::kRefreshTimeValue, 50);
-  ShowTarget(RGB(255, 255, 255));
-  StartRemote();
-  PostMessageW(window_, WM_COMMAND, remote::kConnectCommand, 0);
-  ASSERT_EQ(1, viewer_.Accept(10000, false));
-  // A screen that changes all the time, in frames that do not compress.
-  HDC dc = GetDC(target_);
-  for (int step = 0; step < 200; ++step) {
-    for (int y = 0; y < 320; y += 2)
-      for (int x = 0; x < 240; x += 3) SetPixel(dc, x, y, RGB((x * step) & 255, (y + step) & 255, step * 7 & 255));
-    GdiFlush();
-  }
-  ReleaseDC(target_, dc);
-  PostMessageW(window_, WM_COMMAND, remote::kConnectCommand, 0);  // now "Disconnect"
-  DWORD_PTR answer = 0;
-  EXPECT_TRUE(SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &answer)) << "not answering";
-  ExitRemote(false);
-}
-
-// Not a test: Remote's processor time per second of a connection at a 50 ms
-// refresh time, with a still screen and with one that keeps changing. Run with
-// --gtest_also_run_disabled_tests --gtest_filter=*Measure*.
-TEST_F(RemoteTest, DISABLED_MeasureProcessorTime) {
-  WriteSetting(remote::kRefreshTimeValue, 50);
-  ShowTarget(RGB(255, 255, 255));
+TEST_F(RemoteTest, LongPlatformTextsAreCutToTheirFieldNotDropped) {
+  // 127 characters and the terminator are one byte more than the field holds.
+  const std::wstring oem(127, L'x');
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, coredll::kDeviceKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, &key, nullptr));
+  RegSetValueExW(key, coredll::kOemInfoValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(oem.c_str()),
+                 static_cast<DWORD>((oem.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
   StartRemote();
   ConnectRemote();
-  auto cpu = [&] {
-    FILETIME created, ended, kernel, user;
-    GetProcessTimes(process_, &created, &ended, &kernel, &user);
-    return (ULARGE_INTEGER{{kernel.dwLowDateTime, kernel.dwHighDateTime}}.QuadPart +
-            ULARGE_INTEGER{{user.dwLowDateTime, user.dwHighDateTime}}.QuadPart) / 10000.0;
-  };
-  for (int changing = 0; changing < 2; ++changing) {
-    const double start = cpu();
-    const DWORD t0 = GetTickCount();
-    int step = 0;
-    const int frames = viewer_.FrameCount();
-    while (GetTickCount() - t0 < 5000) {
-      if (changing) Recolour(++step % 2 ? RGB(0, 0, 255) : RGB(255, 0, 0));
-      harness::WaitUntil([] { return false; }, changing ? 50 : 500);
-    }
-    const double seconds = (GetTickCount() - t0) / 1000.0;
-    printf("%s screen: %.1f ms of processor time per second, %d frames in %.1f s\n",
-           changing ? "changing" : "still", (cpu() - start) / seconds, viewer_.FrameCount() - frames, seconds);
+  EXPECT_EQ(std::string(127, 'x'), viewer_.Hello().oem);
+  ExitRemote();
+}
+
+TEST_F(RemoteTest, ViewerThatStopsReadingNeitherHangsRemoteNorKeepsTheNextViewerOut) {
+  WriteSetting(remote::kRefreshTimeValue, 50);
+  ShowTarget(RGB(255, 255, 255));
+  StartRemote();
+  viewer_.SetReceiveBuffer(4096);
+  PostMessageW(window_, WM_COMMAND, remote::kConnectCommand, 0);
+  ASSERT_EQ(1, viewer_.Accept(10000, false));
+  // Frames that do not compress, for long enough that the sends back up
+  // into Remote's own socket buffer.
+  const DWORD start = GetTickCount();
+  for (int step = 0; GetTickCount() - start < 3000; ++step) {
+    PaintNoise(step);
+    Sleep(20);
   }
+  printf("bytes waiting at the viewer that stopped reading: %u\n", static_cast<unsigned>(viewer_.PendingBytes()));
+  PostMessageW(window_, WM_COMMAND, remote::kConnectCommand, 0);  // now "Disconnect"
+  DWORD_PTR answer = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_BLOCK, 3000, &answer)) << "Disconnect hangs";
+  viewer_.SetReceiveBuffer(0);
+  Recolour(RGB(0, 0, 255));
+  ConnectRemote();
+  EXPECT_TRUE(WaitForFramePixel(120, 160, 0x001F));
+  EXPECT_EQ(0, viewer_.BadFrames());
+  ExitRemote();
+}
+
+TEST_F(RemoteTest, ReconnectWhileTheLastConnectionIsStillEndingWaitsForItAndConnects) {
+  StartRemote();
+  ConnectRemote();
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    viewer_.Disconnect();  // the connection ends on Remote's side while ...
+    PostMessageW(window_, remote::kReconnectMessage, 0, 0);  // ... a second start asks for a new one
+    ASSERT_EQ(1, viewer_.Accept(10000));
+    ASSERT_TRUE(viewer_.WaitForFrame(0, 10000));
+  }
+  ExitRemote();
+}
+
+TEST_F(RemoteTest, HostileViewersLeaveRemoteServingTheNextOne) {
+  WriteSetting(remote::kDrawCursorValue, 1);
+  ShowTarget(RGB(255, 255, 255));
+  StartRemote();
+  auto reconnect = [&] { PostMessageW(window_, remote::kReconnectMessage, 0, 0); };
+  std::mt19937 random(7);
+  std::vector<uint8_t> noise(4096);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } kViewers[] = {
+      {"cuts the hello block short", [&] { reconnect(); ASSERT_EQ(1, viewer_.AcceptPartial(10000, 100)); }},
+      {"sends random bytes", [&] {
+         reconnect();
+         ASSERT_EQ(1, viewer_.Accept(10000));
+         viewer_.SendBytes(noise);
+         viewer_.Disconnect();
+       }},
+      {"announces 65535 bytes of clipboard text, then falls silent", [&] {
+         reconnect();
+         ASSERT_EQ(1, viewer_.Accept(10000));
+         ASSERT_EQ(1, viewer_.SendBytes({0x01, 0x04, 0, 0, 0xFF, 0xFF, 'a', 'b'}));
+         // Frames go on while the rest of the text never comes.
+         const int frames = viewer_.FrameCount();
+         Recolour(RGB(0, 255, 0));
+         EXPECT_TRUE(viewer_.WaitForFrame(frames, 5000));
+         Recolour(RGB(255, 255, 255));
+       }},
+      {"points outside the screen", [&] {
+         reconnect();
+         ASSERT_EQ(1, viewer_.Accept(10000));
+         viewer_.SendPointer(remote::kPointerMove, 65535, 65535);
+         viewer_.SendPointer(remote::kPointerDown, 240, 320);
+         viewer_.SendPointer(remote::kPointerUp, 60000, 5);
+         viewer_.SendPointer(remote::kPointerMove, 5, 60000);
+         DWORD_PTR answer = 0;
+         EXPECT_TRUE(SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer));
+         viewer_.Disconnect();
+       }},
+  };
+  for (const auto& v : kViewers) {
+    SCOPED_TRACE(v.name);
+    v.act();
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer)) << "not answering";
+    ASSERT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(process_, 0)) << "Remote ended";
+    // An honest viewer next gets a frame that decodes.
+    reconnect();
+    ASSERT_EQ(1, viewer_.Accept(10000));
+    ASSERT_TRUE(viewer_.WaitForFrame(0, 10000));
+    EXPECT_EQ(0, viewer_.BadFrames());
+    EXPECT_EQ(240u * 320u, viewer_.Pixels().size());
+  }
+
+  // Many connections made and dropped at once leave nothing behind in Remote.
+  // The platform's process list knows every process's handle count.
+  auto handles = [&] {
+    using Query = LONG(WINAPI*)(int, void*, ULONG, ULONG*);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    std::vector<uint8_t> list(1 << 20);
+    ULONG size = 0;
+    if (!query || query(SystemProcessInformation, list.data(), static_cast<ULONG>(list.size()), &size) != 0)
+      return 0ul;
+    const DWORD id = GetProcessId(process_);
+    for (size_t at = 0; at + sizeof(SYSTEM_PROCESS_INFORMATION) <= list.size();) {
+      const auto* p = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(list.data() + at);
+      if (reinterpret_cast<uintptr_t>(p->UniqueProcessId) == id) return p->HandleCount;
+      if (!p->NextEntryOffset) break;
+      at += p->NextEntryOffset;
+    }
+    return 0ul;
+  };
+  auto memory = [&] {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    K32GetProcessMemoryInfo(process_, &counters, sizeof counters);
+    return counters.PagefileUsage;  // the process's private memory
+  };
+  const unsigned long handlesBefore = handles();
+  const SIZE_T memoryBefore = memory();
+  for (int i = 0; i < 200; ++i) {
+    reconnect();
+    ASSERT_EQ(1, viewer_.Accept(10000, false)) << i;
+    viewer_.Disconnect();
+  }
+  reconnect();
+  ASSERT_EQ(1, viewer_.Accept(10000));
+  ASSERT_TRUE(viewer_.WaitForFrame(0, 10000));
+  const unsigned long handlesAfter = handles();
+  const SIZE_T memoryAfter = memory();
+  printf("Remote across 200 reconnects: %u handles before, %u after; %u KiB private memory before, %u after\n",
+         static_cast<unsigned>(handlesBefore), static_cast<unsigned>(handlesAfter),
+         static_cast<unsigned>(memoryBefore / 1024), static_cast<unsigned>(memoryAfter / 1024));
+  EXPECT_NE(0u, handlesBefore);
+  EXPECT_NE(0u, memoryBefore);
+  EXPECT_LE(handlesAfter, handlesBefore + 10);
+  EXPECT_LE(memoryAfter, memoryBefore + 2 * 1024 * 1024);
   ExitRemote();
 }
 

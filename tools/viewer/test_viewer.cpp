@@ -73,16 +73,42 @@ void CTestViewer::CloseListener() {
   listener_ = INVALID_SOCKET;
 }
 
-int CTestViewer::Accept(DWORD timeoutMs, bool read) {
+int CTestViewer::TakeConnection(DWORD timeoutMs) {
   Disconnect();
   if (listener_ == INVALID_SOCKET) return 0;
+  // An accepted connection takes its buffer sizes from the listener.
+  if (receiveBuffer_ > 0)
+    setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer_),
+               sizeof receiveBuffer_);
   fd_set readable;
   FD_ZERO(&readable);
   FD_SET(listener_, &readable);
   timeval wait = {static_cast<long>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000};
   if (select(0, &readable, nullptr, nullptr, &wait) != 1) return 0;
   client_ = accept(listener_, nullptr, nullptr);
-  if (client_ == INVALID_SOCKET) return 0;
+  return client_ != INVALID_SOCKET ? 1 : 0;
+}
+
+int CTestViewer::AcceptPartial(DWORD timeoutMs, size_t helloBytes) {
+  if (!TakeConnection(timeoutMs)) return 0;
+  uint8_t hello[remote::kHelloSize];
+  if (helloBytes > sizeof hello) helloBytes = sizeof hello;
+  ReadWhole(client_, hello, helloBytes);
+  // Dropped at once: the device sees a reset rather than an orderly end.
+  const linger abort = {1, 0};
+  setsockopt(client_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
+  Disconnect();
+  return 1;
+}
+
+size_t CTestViewer::PendingBytes() const {
+  u_long pending = 0;
+  if (client_ == INVALID_SOCKET || ioctlsocket(client_, FIONREAD, &pending) != 0) return 0;
+  return pending;
+}
+
+int CTestViewer::Accept(DWORD timeoutMs, bool read) {
+  if (!TakeConnection(timeoutMs)) return 0;
   {
     CLock lock(&lock_);
     frames_ = 0;
@@ -98,6 +124,10 @@ int CTestViewer::Accept(DWORD timeoutMs, bool read) {
     Disconnect();
     return 0;
   }
+  if (remote::ReadU32(hello + remote::kHelloFourOffset) != 4 || remote::ReadU32(hello + remote::kHelloZeroOffset) != 0)
+    Fault("a hello block whose fixed values at 20 and 24 are not 4 and 0");
+  for (size_t i = remote::kHelloHostOffset + remote::kHelloHostSize; i < remote::kHelloSize; ++i)
+    if (hello[i] != 0) Fault("a hello block with byte " + std::to_string(i) + " not zero");
   const DWORD forever = 0;
   setsockopt(client_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&forever), sizeof forever);
   InterlockedExchange(&connected_, 1);
@@ -145,15 +175,28 @@ void CTestViewer::ReadStream() {
   std::vector<uint8_t> payload;
   for (;;) {
     uint8_t head[remote::kCommandPrefixSize + 4];
-    if (!ReadWhole(s, head, sizeof head) || std::memcmp(head, remote::kCommandPrefix, 3) != 0) break;
+    if (!ReadWhole(s, head, sizeof head)) break;
+    if (std::memcmp(head, remote::kCommandPrefix, 3) != 0) {
+      Fault("a message without its \"CMD\" prefix");
+      break;
+    }
     const uint32_t type = remote::ReadU32(head + 3);
     if (type == remote::kFrameMessage) {
       uint8_t rest[remote::kFrameHeaderSize - 4];
       if (!ReadWhole(s, rest, sizeof rest)) break;
       const uint32_t length = remote::ReadU32(rest);
+      const uint32_t x = remote::ReadU32(rest + 4);
+      const uint32_t y = remote::ReadU32(rest + 8);
       const uint32_t width = remote::ReadU32(rest + 12);
       const uint32_t height = remote::ReadU32(rest + 16);
-      if (length > kMaxFramePayload || width > 1024 || height > 1024) break;
+      // A frame is always the whole screen the hello block announced.
+      if (x != 0 || y != 0 || width != hello_.width || height != hello_.height)
+        Fault("a frame at " + std::to_string(x) + "," + std::to_string(y) + " of " + std::to_string(width) +
+              " x " + std::to_string(height));
+      if (length > kMaxFramePayload || width > 1024 || height > 1024) {
+        Fault("a frame of " + std::to_string(length) + " bytes");
+        break;
+      }
       payload.resize(length);
       if (!ReadWhole(s, payload.data(), length)) break;
       std::vector<uint16_t> pixels(static_cast<size_t>(width) * height);
@@ -169,8 +212,13 @@ void CTestViewer::ReadStream() {
     } else if (type == remote::kClipboardMessage) {
       uint8_t rest[remote::kClipboardHeaderSize - 4];
       if (!ReadWhole(s, rest, sizeof rest)) break;
+      const uint32_t one = remote::ReadU32(rest);
       const uint32_t length = remote::ReadU32(rest + 4);
-      if (length > 0x10000) break;
+      if (one != 1) Fault("a clipboard message with " + std::to_string(one) + " where 1 stands");
+      if (length % 2 != 0 || length > 0xFFFF) {
+        Fault("clipboard text of " + std::to_string(length) + " bytes");
+        break;
+      }
       std::wstring text(length / 2, L'\0');
       payload.resize(length);
       if (!ReadWhole(s, payload.data(), length)) break;
@@ -178,10 +226,21 @@ void CTestViewer::ReadStream() {
       CLock lock(&lock_);
       texts_.push_back(text);
     } else {
-      break;  // nothing else is ever sent
+      Fault("a message of type " + std::to_string(type));  // nothing else is ever sent
+      break;
     }
   }
   InterlockedExchange(&connected_, 0);
+}
+
+void CTestViewer::Fault(const std::string& what) {
+  CLock lock(&lock_);
+  faults_.push_back(what);
+}
+
+std::vector<std::string> CTestViewer::Faults() const {
+  CLock lock(&lock_);
+  return faults_;
 }
 
 int CTestViewer::FrameCount() const {

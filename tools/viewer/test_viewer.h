@@ -31,6 +31,14 @@ class CTestViewer {
   // Waits up to timeoutMs for a device, reads its hello block and, unless
   // told not to, starts reading what it sends. 1 when a device connected and greeted.
   int Accept(DWORD timeoutMs, bool read = true);
+  // Sets the receive buffer of the connections accepted from now on (0: the system's).
+  void SetReceiveBuffer(int bytes) { receiveBuffer_ = bytes; }
+  // A viewer that breaks off: waits up to timeoutMs for a device, reads only
+  // helloBytes of its hello block and drops the connection. 1 when a device came.
+  int AcceptPartial(DWORD timeoutMs, size_t helloBytes);
+  // Bytes the device sent that this viewer has not read yet (a viewer
+  // that does not read sees them pile up).
+  size_t PendingBytes() const;
   // True while a device is connected and its stream has not ended.
   bool Connected() const;
   // Ends the connection (the listener stays).
@@ -46,6 +54,10 @@ class CTestViewer {
   std::vector<uint16_t> Pixels() const;
   // Frames that arrived that did not decode to their width x height.
   int BadFrames() const;
+  // Every fixed field of what the device sent that did not hold its fixed
+  // value ("CMD", the frame's place and size, the clipboard's constant, an
+  // unknown message type), one line each, on every connection so far.
+  std::vector<std::string> Faults() const;
   // Clipboard texts received (UTF-16).
   std::vector<std::wstring> ClipboardTexts() const;
   // Saves the latest frame as a PNG; 1 on success.
@@ -63,10 +75,14 @@ class CTestViewer {
   static DWORD WINAPI ReaderThread(void* self);
   void ReadStream();
   static int ReadWhole(SOCKET socket, void* buffer, size_t size);
+  // Waits up to timeoutMs for a device and takes its connection as client_.
+  int TakeConnection(DWORD timeoutMs);
   void CloseListener();
+  void Fault(const std::string& what);
 
   SOCKET listener_ = INVALID_SOCKET;
   SOCKET client_ = INVALID_SOCKET;
+  int receiveBuffer_ = 0;
   HANDLE reader_ = nullptr;
   bool started_ = false;
   volatile LONG connected_ = 0;
@@ -78,6 +94,7 @@ class CTestViewer {
   int badFrames_ = 0;
   std::vector<uint16_t> pixels_;
   std::vector<std::wstring> texts_;
+  std::vector<std::string> faults_;
 };
 
 }  // namespace viewer
