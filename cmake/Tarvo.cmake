@@ -192,7 +192,9 @@ function(tarvo_native_test name)
   add_executable(${name} ${P_SOURCES})
   _tarvo_native_settings(${name})
   target_link_libraries(${name} PRIVATE ${P_LIBS} GTest::gtest GTest::gtest_main)
-  add_test(NAME ${name} COMMAND ${name})
+  # Judged, as the device tests are, by the cases it lists (tools/run-cases).
+  add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/tools/run-cases" "${TARVO_RESULTS_DIR}" ${name}
+    $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS native
     ENVIRONMENT "GTEST_OUTPUT=xml:${TARVO_RESULTS_DIR}/${name}.xml")
 endfunction()
