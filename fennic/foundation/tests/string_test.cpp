@@ -82,6 +82,30 @@ TEST(StringTest, CopiesShareOneRecordUntilOneIsWritten) {
   EXPECT_EQ(1, RecordOf(a)->nRefs);
 }
 
+TEST(StringTest, AppendingToASharedStringLeavesItsSharersAlone) {
+  const struct {
+    const char* how;
+    void (*append)(CString&);
+  } kAppends[] = {
+      {"a string", [](CString& s) { s += CString(L"!"); }},
+      {"a text", [](CString& s) { s += L"!"; }},
+      {"a character", [](CString& s) { s += L'!'; }},
+  };
+  for (const auto& c : kAppends) {
+    SCOPED_TRACE(c.how);
+    CString original(L"shared");
+    CString appended(original);
+    ASSERT_EQ(static_cast<const wchar_t*>(original), static_cast<const wchar_t*>(appended));
+    c.append(appended);
+    EXPECT_STREQ(L"shared", original);
+    EXPECT_EQ(6, original.GetLength());
+    EXPECT_STREQ(L"shared!", appended);
+    EXPECT_NE(static_cast<const wchar_t*>(original), static_cast<const wchar_t*>(appended));
+    EXPECT_EQ(1, RecordOf(original)->nRefs);
+    EXPECT_EQ(1, RecordOf(appended)->nRefs);
+  }
+}
+
 TEST(StringTest, EmptyStringsShareTheOneStaticRecord) {
   CString a, b(L""), c(static_cast<const wchar_t*>(nullptr));
   CString d(L"x");

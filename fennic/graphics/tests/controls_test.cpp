@@ -151,6 +151,35 @@ TEST_F(MeterBarTest, VerticalFillsFromTheBottomAndItsDashesRunUpward) {
   }
 }
 
+TEST_F(MeterBarTest, ARangeNotStartingAtZeroFillsByThePositionWithinIt) {
+  // Inner rectangles: 96 wide from x = 2, 98 high up from y = 100.
+  const struct {
+    DWORD style;
+    CRect frame;
+    int minimum, maximum, position;
+    int filledTo;  // last filled pixel along the bar: x, or y counted upward from the bottom
+  } kCases[] = {
+      {kMeterSolid | kMeterHorizontal, CRect(0, 0, 100, 10), 50, 146, 74, 25},  // 24 of 96
+      {kMeterSolid | kMeterHorizontal, CRect(0, 0, 100, 10), -96, 0, -72, 25},
+      {kMeterSolid, CRect(0, 0, 10, 102), 1000, 1098, 1024, 76},  // 24 of 98: rows 76..99
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "range " << c.minimum << ".." << c.maximum << " at " << c.position);
+    CMeterBar meter;
+    meter.Create(c.style, c.frame);
+    meter.SetRange(c.minimum, c.maximum);
+    ASSERT_EQ(c.position, meter.SetPos(c.position));
+    Canvas canvas(110, 110, kGrey);
+    DrawOn(&canvas, &meter);
+    const bool horizontal = (c.style & kMeterHorizontal) != 0;
+    auto at = [&](int along) { return horizontal ? canvas.Pixel(along, 5) : canvas.Pixel(5, along); };
+    // A level of 24 is low: the colour follows the level within the range too.
+    EXPECT_EQ(kMeterLow, at(horizontal ? 2 : 99));
+    EXPECT_EQ(kMeterLow, at(c.filledTo));
+    EXPECT_EQ(kWhite, at(horizontal ? c.filledTo + 1 : c.filledTo - 1));
+  }
+}
+
 TEST_F(MeterBarTest, DragStartsWithinTwoPixelsOfTheFrameAndMovesThePosition) {
   CMeterBar meter;
   meter.Create(0, CRect(10, 10, 110, 20));

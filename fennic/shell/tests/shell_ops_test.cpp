@@ -91,11 +91,25 @@ class ShellOpsTest : public DeviceTest {
     if (hwnd) windows_.push_back(hwnd);
     return hwnd;
   }
-  // Starts appwindow with a window of class cls and waits for it.
+  // Starts appwindow with a window of class cls and waits until that window
+  // is shown. A window exists before CreateWindowEx makes it visible, and the
+  // walk of top-level windows passes over one that is not visible yet.
   HANDLE StartApp(const wchar_t* cls, const wchar_t* title, HWND* window) {
     std::wstring args = std::wstring(cls) + L" " + title;
     HANDLE p = StartProgram(kAppWindow, args.c_str());
-    *window = p ? harness::WaitForWindow(cls) : nullptr;
+    *window = nullptr;
+    if (!p) return nullptr;
+    const DWORD id = GetProcessId(p);
+    harness::WaitUntil(
+        [&] {
+          HWND w = FindWindowW(cls, nullptr);
+          DWORD owner = 0;
+          if (w) GetWindowThreadProcessId(w, &owner);
+          if (owner != id || !IsWindowVisible(w)) return false;
+          *window = w;
+          return true;
+        },
+        5000);
     return *window ? p : nullptr;
   }
 
@@ -201,6 +215,21 @@ TEST_F(ShellOpsTest, KillAppMatchesTheLowerCaseExecutableNameOnly) {
   ASSERT_TRUE(harness::WaitUntil([] { return harness::WaitForWindow(L"CtlPnlHost", 0) != nullptr; }, 5000));
   EXPECT_EQ(1, CSH::KillAllCpl());
   EXPECT_EQ(kKilled, WaitForExit(panel));
+}
+
+TEST_F(ShellOpsTest, KillAppEndsTheFirstMatchingProgramOnly) {
+  HWND first = nullptr, second = nullptr;
+  HANDLE apps[] = {StartApp(L"FIRSTAPP", L"First", &first), StartApp(L"SECONDAPP", L"Second", &second)};
+  ASSERT_TRUE(apps[0] && apps[1]);
+  EXPECT_EQ(1, CSH::KillApp(L"appwindow.exe"));
+  const DWORD ended = WaitForMultipleObjects(2, apps, FALSE, 5000) - WAIT_OBJECT_0;
+  ASSERT_LT(ended, 2u);
+  EXPECT_EQ(kKilled, WaitForExit(apps[ended], 0));
+  HANDLE other = apps[1 - ended];
+  EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(other, 500));
+  // The next call finds the one left.
+  EXPECT_EQ(1, CSH::KillApp(L"appwindow.exe"));
+  EXPECT_EQ(kKilled, WaitForExit(other));
 }
 
 TEST_F(ShellOpsTest, CloseAllAppsClosesAtMostFiftyTitledWindows) {

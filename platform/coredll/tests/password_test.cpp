@@ -73,6 +73,47 @@ TEST_F(PasswordTest, SetPasswordKeepsASaltedHashAndJudgesRightAndWrong) {
   EXPECT_EQ(std::string::npos, log.find("Tulip")) << log;
 }
 
+TEST_F(PasswordTest, TheLongestPasswordIs255Characters) {
+  std::wstring longest(coredll::kPasswordMaxChars, L'k');
+  ASSERT_EQ(255u, longest.size());
+  ASSERT_TRUE(SetPassword(nullptr, &longest[0]));
+  EXPECT_TRUE(CheckPassword(&longest[0]));
+  const std::vector<BYTE> stored =
+      Raw(HKEY_LOCAL_MACHINE, coredll::kDeviceKey, coredll::kPasswordHashValue);
+
+  std::wstring tooLong(256, L'x');
+  SetLastError(0xdeadbeef);
+  EXPECT_FALSE(SetPassword(&longest[0], &tooLong[0]));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  // The refused password changed nothing.
+  EXPECT_EQ(stored, Raw(HKEY_LOCAL_MACHINE, coredll::kDeviceKey, coredll::kPasswordHashValue));
+  EXPECT_TRUE(CheckPassword(&longest[0]));
+  EXPECT_FALSE(CheckPassword(&tooLong[0]));
+}
+
+TEST_F(PasswordTest, EveryByteOfTheStoredHashCounts) {
+  wchar_t secret[] = L"Tulip#42";
+  ASSERT_TRUE(SetPassword(nullptr, secret));
+  const std::vector<BYTE> stored =
+      Raw(HKEY_LOCAL_MACHINE, coredll::kDeviceKey, coredll::kPasswordHashValue);
+  ASSERT_EQ(coredll::kPasswordSaltBytes + coredll::kPasswordHashBytes, stored.size());
+  // A record that differs from the right one in a single byte, of the salt or
+  // the hash, first, last or between, no longer matches the right password.
+  for (size_t at = 0; at < stored.size(); ++at) {
+    SCOPED_TRACE(testing::Message() << "byte " << at << " changed");
+    std::vector<BYTE> altered = stored;
+    altered[at] ^= 0x5A;
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, coredll::kDeviceKey,
+                                             coredll::kPasswordHashValue, REG_BINARY,
+                                             altered.data(), static_cast<DWORD>(altered.size())));
+    EXPECT_FALSE(CheckPassword(secret));
+  }
+  ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, coredll::kDeviceKey,
+                                           coredll::kPasswordHashValue, REG_BINARY, stored.data(),
+                                           static_cast<DWORD>(stored.size())));
+  EXPECT_TRUE(CheckPassword(secret));
+}
+
 TEST_F(PasswordTest, ChangingNeedsTheOldPasswordAndEmptyRemovesIt) {
   wchar_t pin[] = L"1234", wrong[] = L"4321", strong[] = L"abcd", empty[] = L"";
   ASSERT_TRUE(SetPassword(nullptr, pin));
