@@ -187,9 +187,10 @@ LONG WINAPI CPlApplet(HWND window, UINT message, LPARAM param1, LPARAM) {
     case kCplGetCount:
       return static_cast<LONG>(kPasswordApplet + 1);
     case kCplDblClk:
-      if (param1 != kPasswordApplet) return 0;
+      // As every applet answers the control panel: 0 when it opened the panel.
+      if (param1 != kPasswordApplet) return 1;
       RunPasswordPanel(window);
-      return 1;
+      return 0;
   }
   return 0;
 }

@@ -1,8 +1,9 @@
 // ctlpnl: the control panel host. Suite programs start it with a panel
-// ("cplmain.cpl 1,0", "mycpl.cpl 2,0" ...); it logs the request and shows a
-// window below the task bar naming the panel, until it is closed. The system
-// panels of "cplmain.cpl" that it has (the password panel) open over it, and
-// the host ends when such a panel is closed.
+// ("cplmain.cpl 1,0", "mycpl.cpl 2,0" ...), and the shell's execute operation
+// with a started ".cpl" file; it logs the request and shows a window below the
+// task bar naming the panel, until it is closed. The applet the panel names
+// (the password panel of "cplmain.cpl", a suite applet) opens over it, and the
+// host ends once the applet has opened and closed.
 #include <windows.h>
 
 #include <string>
@@ -24,24 +25,43 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-// Runs applet N of "cplmain.cpl N,page" when the module has it; false when
-// the panel is another module's or the applet does not open.
-bool RunSystemPanel(HWND host, const std::wstring& panel) {
-  const size_t nameLength = wcslen(cplmain::kModuleName);
-  if (panel.size() <= nameLength || panel[nameLength] != L' ' ||
-      _wcsnicmp(panel.c_str(), cplmain::kModuleName, nameLength) != 0) {
-    return false;
+// Splits a panel request, "module.cpl" or "module.cpl N,page" (the module
+// quoted or not, as the shell's execute operation passes a started ".cpl"),
+// into the module and its applet number (0 when none is given).
+bool ParsePanel(const std::wstring& panel, std::wstring* module, LPARAM* applet) {
+  size_t rest;
+  if (!panel.empty() && panel[0] == L'"') {
+    const size_t close = panel.find(L'"', 1);
+    if (close == std::wstring::npos) return false;
+    *module = panel.substr(1, close - 1);
+    rest = close + 1;
+  } else {
+    rest = panel.find(L' ');
+    *module = panel.substr(0, rest);
   }
-  const LPARAM applet = wcstol(panel.c_str() + nameLength + 1, nullptr, 10);
-  HMODULE module = LoadLibraryW(cplmain::kModuleName);
+  const size_t n = module->size();
+  if (n < 5 || _wcsicmp(module->c_str() + n - 4, L".cpl") != 0) return false;
+  *applet = rest < panel.size() ? wcstol(panel.c_str() + rest, nullptr, 10) : 0;
+  return *applet >= 0;
+}
+
+// Opens the applet a panel request names through the module's CPlApplet, as
+// the handheld's control panel does; false when the module or the applet is
+// not there or the applet did not open.
+bool RunPanel(HWND host, const std::wstring& panel) {
+  std::wstring name;
+  LPARAM applet = 0;
+  if (!ParsePanel(panel, &name, &applet)) return false;
+  HMODULE module = LoadLibraryW(name.c_str());
   if (!module) return false;
   typedef LONG(WINAPI * CPlAppletFn)(HWND, UINT, LPARAM, LPARAM);
   auto appletProc =
       reinterpret_cast<CPlAppletFn>(GetProcAddress(module, cplmain::kCPlAppletExport));
   bool opened = false;
   if (appletProc && appletProc(host, cplmain::kCplInit, 0, 0)) {
+    // An applet that has opened answers the double tap with 0.
     if (applet < appletProc(host, cplmain::kCplGetCount, 0, 0)) {
-      opened = appletProc(host, cplmain::kCplDblClk, applet, 0) != 0;
+      opened = appletProc(host, cplmain::kCplDblClk, applet, 0) == 0;
     }
     appletProc(host, cplmain::kCplStop, applet, 0);
   }
@@ -80,7 +100,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, wchar_t* commandLine, int show) {
   SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
   ShowWindow(hwnd, show ? show : SW_SHOWNORMAL);
   UpdateWindow(hwnd);
-  if (RunSystemPanel(hwnd, panel) && IsWindow(hwnd)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  if (RunPanel(hwnd, panel) && IsWindow(hwnd)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);

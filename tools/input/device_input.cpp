@@ -70,4 +70,10 @@ BYTE DeviceKeyFromName(const wchar_t* name) {
   return 0;
 }
 
+std::wstring DeviceKeyNames() {
+  std::wstring names;
+  for (const KeyName& k : kKeyNames) names += std::wstring(k.name) + L", ";
+  return names + L"a to z, 0 to 9";
+}
+
 }  // namespace device_input

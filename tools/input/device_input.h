@@ -3,9 +3,11 @@
 // the point and the focus window of whichever process owns them.
 //
 // Functions in this file:
-//   DeviceTap, DeviceHold, DeviceKey, DeviceType, DeviceKeyFromName
+//   DeviceTap, DeviceHold, DeviceKey, DeviceType, DeviceKeyFromName, DeviceKeyNames
 #pragma once
 #include <windows.h>
+
+#include <string>
 
 namespace device_input {
 
@@ -19,5 +21,7 @@ void DeviceKey(BYTE vk);
 void DeviceType(const wchar_t* text);
 // The virtual key for a key name ("off", "enter", "up", "a", "7" ...); 0 when unknown.
 BYTE DeviceKeyFromName(const wchar_t* name);
+// The names DeviceKeyFromName knows, for people: "off, enter, ..., a to z, 0 to 9".
+std::wstring DeviceKeyNames();
 
 }  // namespace device_input
