@@ -108,21 +108,21 @@ int AddCategories(const std::vector<pimstore::VCardContact>& contacts) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2) {
-    fwprintf(stderr, L"usage: pimload FILE.vcf\n");
+    fwprintf(stderr, L"tarvo: usage: ./tarvo contacts FILE.vcf\n");
     return 2;
   }
   const std::string bytes = ReadWhole(argv[1]);
   std::vector<pimstore::VCardContact> contacts;
   pimstore::ParseVCards(bytes.data(), bytes.size(), &contacts);
   if (contacts.empty()) {
-    fwprintf(stderr, L"pimload: no contact in %ls\n", argv[1]);
+    fwprintf(stderr, L"tarvo: no contact in %ls\n", argv[1]);
     return 1;
   }
   if (!WriteStore(bytes)) {
-    fwprintf(stderr, L"pimload: cannot write the contacts store\n");
+    fwprintf(stderr, L"tarvo: the device's contacts store could not be written\n");
     return 1;
   }
   const int categories = AddCategories(contacts);
-  wprintf(L"%u contacts loaded, %d new categories\n", static_cast<unsigned>(contacts.size()), categories);
+  wprintf(L"tarvo: %u contacts loaded, %d new categories\n", static_cast<unsigned>(contacts.size()), categories);
   return 0;
 }

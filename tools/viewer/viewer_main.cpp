@@ -13,7 +13,7 @@
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: viewer FILE.png [SECONDS]\n");
+    fprintf(stderr, "tarvo: usage: ./tarvo viewer FILE.png [SECONDS]\n");
     return 2;
   }
   const DWORD waitMs = (argc > 2 ? static_cast<DWORD>(_wtoi(argv[2])) : 60) * 1000;
@@ -21,22 +21,22 @@ int wmain(int argc, wchar_t** argv) {
   WideCharToMultiByte(CP_ACP, 0, argv[1], -1, png, MAX_PATH - 1, nullptr, nullptr);
   viewer::CTestViewer viewer;
   if (!viewer.Listen(remote::kRemotePort, waitMs)) {
-    fprintf(stderr, "viewer: port %u is taken\n", remote::kRemotePort);
+    fprintf(stderr, "tarvo: port %u is taken\n", remote::kRemotePort);
     return 1;
   }
-  printf("viewer: waiting for the device on 127.0.0.1:%u\n", remote::kRemotePort);
+  printf("tarvo: waiting for the device on 127.0.0.1:%u\n", remote::kRemotePort);
   fflush(stdout);
   if (!viewer.Accept(waitMs) || !viewer.WaitForFrame(0, waitMs)) {
-    fprintf(stderr, "viewer: no device connected\n");
+    fprintf(stderr, "tarvo: no device connected\n");
     return 1;
   }
   const remote::CHelloInfo& hello = viewer.Hello();
-  printf("viewer: %ux%u at %u bits, \"%s\", \"%s\", host \"%s\"\n", hello.width, hello.height, hello.depth,
+  printf("tarvo: %ux%u at %u bits, \"%s\", \"%s\", host \"%s\"\n", hello.width, hello.height, hello.depth,
          hello.platform.c_str(), hello.oem.c_str(), hello.host.c_str());
   if (!viewer.SavePng(png)) {
-    fprintf(stderr, "viewer: cannot write %s\n", png);
+    fprintf(stderr, "tarvo: cannot write %s\n", png);
     return 1;
   }
-  printf("viewer: saved the screen to %s\n", png);
+  printf("tarvo: saved the screen to %s\n", png);
   return 0;
 }
