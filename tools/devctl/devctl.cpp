@@ -37,7 +37,7 @@ int Say(const wchar_t* format, ...) {
 int Usage() {
   Say(L"usage: ./tarvo tap X Y | hold X Y | key NAME | type TEXT | start PROGRAM [ARGS] |"
       L" battery PERCENT [ac|battery] | card NAME");
-  return 2;
+  return 1;
 }
 
 // A device path as this machine names it (the device root is the working
@@ -231,8 +231,7 @@ int wmain(int argc, wchar_t** argv) {
   } else if (verb == L"key" && argc == 3) {
     BYTE vk = device_input::DeviceKeyFromName(argv[2]);
     if (!vk) {
-      Say(L"no key \"%ls\"; the keys are %ls", argv[2], device_input::DeviceKeyNames().c_str());
-      return 2;
+      return Say(L"no key \"%ls\"; the keys are %ls", argv[2], device_input::DeviceKeyNames().c_str());
     }
     device_input::DeviceKey(vk);
   } else if (verb == L"type" && argc == 3) {
