@@ -349,9 +349,10 @@ void CRemoteConnection::SendFrames(SOCKET s) {
   CScreenGrabber grabber;
   if (!grabber.Create(width_, height_)) return;
   const size_t count = static_cast<size_t>(width_) * height_;
-  std::vector<uint8_t> fresh(MaxEncodedSize(count));
-  std::vector<uint8_t> sent(fresh.size());
-  size_t sentLength = 0;
+  std::vector<uint8_t> encoded(MaxEncodedSize(count));
+  // The pixels of the last frame sent: a screen that did not change is
+  // neither encoded nor sent again (equal pixels give equal bytes).
+  std::vector<uint16_t> last(count);
   bool anySent = false;
   while (open_) {
     if (WaitForSingleObject(refresh_, settings_.refreshTime) == WAIT_OBJECT_0 && open_)
@@ -360,18 +361,17 @@ void CRemoteConnection::SendFrames(SOCKET s) {
     grabber.Grab();
     ResetEvent(refresh_);
     // A frame goes out whenever it differs from the last one sent, and the first always.
-    const size_t length = EncodeFrame(grabber.Pixels(), count, fresh.data());
-    if (!anySent || length != sentLength || std::memcmp(fresh.data(), sent.data(), length) != 0) {
+    if (!anySent || std::memcmp(grabber.Pixels(), last.data(), count * sizeof(uint16_t)) != 0) {
+      const size_t length = EncodeFrame(grabber.Pixels(), count, encoded.data());
       const CFrameHeader header = {kFrameMessage, static_cast<uint32_t>(length), 0, 0,
                                    static_cast<uint32_t>(width_), static_cast<uint32_t>(height_)};
       // A frame cut short leaves the viewer's stream out of step, and a viewer
       // that stopped taking frames is gone: either way the connection ends.
-      if (!SendFrame(s, header, fresh.data())) {
+      if (!SendFrame(s, header, encoded.data())) {
         CloseSocket();
         break;
       }
-      fresh.swap(sent);
-      sentLength = length;
+      std::memcpy(last.data(), grabber.Pixels(), count * sizeof(uint16_t));
       anySent = true;
     }
     const LONG command = InterlockedExchange(&pending_, 0);

@@ -127,13 +127,25 @@ int wmain() {
     return 1;
   }
 
-  // A still screen: everything Remote does is its own upkeep.
+  // A still screen: everything Remote does is its own upkeep. Beside it the
+  // same time with the screen changing every refresh, for comparison.
   Sleep(1000);
-  const double cpu0 = ProcessorMs(sei.hProcess), t0 = Now();
-  Sleep(kStillSeconds * 1000);
-  const double percent = (ProcessorMs(sei.hProcess) - cpu0) / (Now() - t0) * 100.0;
-  std::printf("Remote, still screen, 50 ms refresh: %.2f %% of a core (goal: under %.1f %%)\n", percent,
-              kStillGoalPercent);
+  double percent[2] = {};
+  for (int changing = 0; changing < 2; ++changing) {
+    const double cpu0 = ProcessorMs(sei.hProcess), t0 = Now();
+    while (Now() - t0 < kStillSeconds * 1000.0) {
+      if (changing) {
+        ++g_presses;
+        InvalidateRect(target, nullptr, FALSE);
+        UpdateWindow(target);
+      }
+      Sleep(changing ? remote::kMinRefreshTime : 100);
+    }
+    percent[changing] = (ProcessorMs(sei.hProcess) - cpu0) / (Now() - t0) * 100.0;
+  }
+  std::printf("Remote, 50 ms refresh: still screen %.2f %% of a core (goal: under %.1f %%), screen changing every "
+              "refresh %.2f %%\n",
+              percent[0], kStillGoalPercent, percent[1]);
 
   // Taps: from the press leaving the viewer to the frame that shows it.
   std::vector<double> latencies;

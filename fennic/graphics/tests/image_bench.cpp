@@ -1,18 +1,21 @@
-// How long a full-screen picture takes to decode (CImage::Load) and to draw
-// (CImage::Draw) on the device, beside a plain BitBlt of the same size. Run by
+// How long a full-screen picture takes to load through Fennic (CImage::Load)
+// beside the image decoder alone on the same picture, both under Wine, and
+// to draw (CImage::Draw) beside a plain BitBlt of the same size. Run by
 // "./tarvo bench"; the pictures lie beside the program. Prints milliseconds
 // per picture; exits 1 when a picture does not load.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "image.h"
+#include "imgdecmp.h"
 
 namespace {
 
-constexpr int kWidth = 240, kHeight = 320, kRounds = 20;
-
+constexpr int kWidth = 240, kHeight = 320, kRounds = 41;
 double Now() {
   static LARGE_INTEGER frequency = [] {
     LARGE_INTEGER f;
@@ -22,6 +25,61 @@ double Now() {
   LARGE_INTEGER t;
   QueryPerformanceCounter(&t);
   return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+constexpr double kLoadGoal = 1.2;  // Fennic's load at most this many times the decoder's
+
+// The picture's bytes, handed to the decoder as a file would, in the same
+// 1024-byte loads Fennic uses.
+struct CMemorySource {
+  std::vector<char> bytes;
+  size_t at = 0;
+  static DWORD CALLBACK GetData(LPSTR buffer, DWORD size, LPARAM user) {
+    auto* me = reinterpret_cast<CMemorySource*>(user);
+    const size_t left = me->bytes.size() - me->at;
+    const DWORD n = left < size ? static_cast<DWORD>(left) : size;
+    memcpy(buffer, me->bytes.data() + me->at, n);
+    me->at += n;
+    return n;
+  }
+};
+
+std::vector<char> ReadWholeFile(const std::wstring& path) {
+  std::vector<char> bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
+  bytes.resize(got);
+  CloseHandle(file);
+  return bytes;
+}
+
+// The decoder alone: one DecompressImageIndirect through its ordinal, from
+// memory; ms, or -1 when no bitmap came. The bitmap is deleted untimed.
+double DecoderMs(HDC screen, CMemorySource& source) {
+  typedef HRESULT(WINAPI * DecompressFn)(DECOMPRESSIMAGEINFO*);
+  static const auto decompress = reinterpret_cast<DecompressFn>(reinterpret_cast<void*>(
+      GetProcAddress(LoadLibraryW(L"imgdecmp.dll"), MAKEINTRESOURCEA(kDecompressImageOrdinal))));
+  if (!decompress) return -1;
+  source.at = 0;
+  BYTE buffer[1024];
+  HBITMAP bitmap = nullptr;
+  DECOMPRESSIMAGEINFO info = {sizeof info, buffer, sizeof buffer, 0, &bitmap, nullptr, GetDeviceCaps(screen, BITSPIXEL),
+                              reinterpret_cast<LPARAM>(&source), screen, 100, 10000, 10000, &CMemorySource::GetData,
+                              nullptr, kNoTransparentOverride};
+  const double start = Now();
+  decompress(&info);
+  const double took = Now() - start;
+  if (!bitmap) return -1;
+  DeleteObject(bitmap);
+  return took;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 std::wstring ProgramFolder() {
@@ -37,17 +95,25 @@ int wmain() {
   HDC screen = GetDC(nullptr);
   CBitmapDC target(screen, kWidth, kHeight);
   CBitmapDC source(screen, kWidth, kHeight);
-  std::printf("%-22s %10s %10s %10s\n", "picture (240 x 320)", "load ms", "draw ms", "total ms");
+  std::printf("%-22s %10s %10s %10s %10s %12s\n", "picture (240 x 320)", "load ms", "decoder ms", "ratio",
+              "draw ms", "total ms");
   int status = 0;
   for (const wchar_t* name : {L"bench_240x320.jpg", L"bench_240x320.gif", L"bench_240x320.bmp"}) {
     const std::wstring path = ProgramFolder() + name;
     CImage image;
-    double load = 0, draw = 0;
+    CMemorySource memory;
+    memory.bytes = ReadWholeFile(path);
+    // The two loads take turns, so that whatever else the machine does
+    // weighs on both alike; medians of each.
+    std::vector<double> loads, decodes;
     for (int i = 0; i < kRounds; ++i) {
       const double start = Now();
       image.Load(screen, path.c_str());
-      load += Now() - start;
+      loads.push_back(Now() - start);
+      decodes.push_back(DecoderMs(screen, memory));
     }
+    const double load = Median(loads), decoder = Median(decodes);
+    double draw = 0;
     if (!image.IsLoaded() || image.GetWidth() != kWidth || image.GetHeight() != kHeight) {
       std::printf("%ls did not load\n", name);
       status = 1;
@@ -59,7 +125,8 @@ int wmain() {
       GdiFlush();
       draw += Now() - start;
     }
-    std::printf("%-22ls %10.3f %10.3f %10.3f\n", name, load / kRounds, draw / kRounds, (load + draw) / kRounds);
+    std::printf("%-22ls %10.3f %10.3f %10.2f %10.3f %12.3f\n", name, load, decoder, decoder > 0 ? load / decoder : 0.0,
+                draw / kRounds, load + draw / kRounds);
   }
   double blit = 0;
   for (int i = 0; i < kRounds; ++i) {
@@ -68,7 +135,9 @@ int wmain() {
     GdiFlush();
     blit += Now() - start;
   }
-  std::printf("%-22s %10s %10.3f %10.3f\n", "plain BitBlt", "-", blit / kRounds, blit / kRounds);
+  std::printf("%-22s %10s %10s %10s %10.3f %12.3f\n", "plain BitBlt", "-", "-", "-", blit / kRounds, blit / kRounds);
+  std::printf("load and decoder: medians of %d turns each; goal: Fennic's load at most %.1fx the decoder alone\n",
+              kRounds, kLoadGoal);
   target.DeleteDC();
   source.DeleteDC();
   ReleaseDC(nullptr, screen);
