@@ -15,7 +15,9 @@ namespace launchers {
 constexpr UINT CPL_INIT = 1;
 constexpr UINT CPL_GETCOUNT = 2;
 constexpr UINT CPL_DBLCLK = 5;
+constexpr UINT CPL_STOP = 7;
 constexpr UINT CPL_NEWINQUIRE = 8;
+constexpr UINT CPL_STARTWPARMS = 9;
 constexpr UINT CPL_IDNAME = 100;
 
 // The record CPL_NEWINQUIRE fills.

@@ -182,6 +182,11 @@ AYGSHELL_API BOOL WINAPI SHSipPreference(HWND, SIPSTATE state) {
   return FALSE;
 }
 
+AYGSHELL_API BOOL WINAPI SHInitExtraControls() {
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  return InitCommonControlsEx(&controls);
+}
+
 AYGSHELL_API BOOL WINAPI SHDoneButton(HWND hwnd, DWORD state) {
   if (!IsWindow(hwnd) || !(state & (SHDB_SHOW | SHDB_HIDE))) return FALSE;
   DoneButton::SetWanted(hwnd, (state & SHDB_SHOW) != 0);

@@ -160,6 +160,8 @@ AYGSHELL_API BOOL WINAPI SHHandleWMSettingChange(HWND hwnd, WPARAM wParam, LPARA
 AYGSHELL_API BOOL WINAPI SHSipPreference(HWND hwnd, SIPSTATE state);
 AYGSHELL_API BOOL WINAPI SHDoneButton(HWND hwnd, DWORD state);
 AYGSHELL_API BOOL WINAPI SHSetNavBarText(HWND hwnd, LPCWSTR text);
+// Registers the shell's extra dialog controls before a dialog is made; 1 on success.
+AYGSHELL_API BOOL WINAPI SHInitExtraControls();
 
 // Adds images of a bitmap resource to a menu bar's toolbar; returns the index
 // of the first one, -1 on failure.
