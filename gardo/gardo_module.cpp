@@ -20,8 +20,9 @@ using namespace gardo;
 namespace {
 
 HINSTANCE g_module = nullptr;
-// The lock screen of the one prompt a process can show at a time.
-CLockScreen* g_lock = nullptr;
+// The lock screen of the one prompt a process can show at a time; it lives
+// in the module's own memory, where its password buffer is wiped after each check.
+CLockScreen g_lock;
 // The copy of the password the open prompt ended with; a dialog result is
 // accepted only when it is this copy.
 wchar_t* g_issued = nullptr;
@@ -62,9 +63,9 @@ LRESULT CheckEnteredPassword(HWND prompt) {
     key = nullptr;
   }
   wchar_t entered[kPasswordChars];
-  wcsncpy(entered, g_lock->PasswordBuffer(), kPasswordChars - 1);
+  wcsncpy(entered, g_lock.PasswordBuffer(), kPasswordChars - 1);
   entered[kPasswordChars - 1] = L'\0';
-  g_lock->WipePassword();
+  g_lock.WipePassword();
 
   wchar_t* copy = nullptr;
   if (CheckPassword(entered)) {
@@ -80,7 +81,7 @@ LRESULT CheckEnteredPassword(HWND prompt) {
     FreeSecret(g_issued);
     g_issued = copy;
     EndDialog(prompt, reinterpret_cast<INT_PTR>(copy));
-    if (const wchar_t* next = g_lock->AdvancePicture()) SetImageName(next);
+    if (const wchar_t* next = g_lock.AdvancePicture()) SetImageName(next);
     result = 1;
   } else {
     MessageBoxW(prompt, kWrongPasswordText, kWrongPasswordCaption, MB_OK | MB_ICONINFORMATION);
@@ -102,7 +103,7 @@ INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
     case WM_INITDIALOG: {
       g_hostInstance = IceGetInstance();
-      g_lock->OpenLockScreen(dialog, static_cast<BOOL>(lp));
+      g_lock.OpenLockScreen(dialog, static_cast<BOOL>(lp));
       SetTimer(dialog, kClockTimer, kClockIntervalMs, nullptr);
       SetTimer(dialog, kBatteryTimer, kBatteryIntervalMs, nullptr);
       SetTimer(dialog, kSlideTimer, SlideIntervalMs(GetSlideTime(), kDefaultSlideTime), nullptr);
@@ -112,7 +113,7 @@ INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
       KillTimer(dialog, kClockTimer);
       KillTimer(dialog, kBatteryTimer);
       KillTimer(dialog, kSlideTimer);
-      g_lock->CloseLockScreen();
+      g_lock.CloseLockScreen();
       // The task bar hidden while the lock screen was in front comes back.
       SHFullScreen(dialog, SHFS_SHOWTASKBAR | SHFS_SHOWSTARTICON);
       SetIceInstance(g_hostInstance);
@@ -122,29 +123,32 @@ INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
       return Answer(dialog, 0);
     case WM_PAINT: {
       CPaintDC dc(dialog);
-      g_lock->PaintLockScreen(&dc);
+      g_lock.PaintLockScreen(&dc);
       return TRUE;
     }
     case WM_ERASEBKGND:
       return Answer(dialog, 1);
     case kCheckRequest:
-      g_lock->Panel().GetPassword(g_lock->PasswordBuffer());
+      g_lock.Panel().GetPassword(g_lock.PasswordBuffer());
       return Answer(dialog, CheckEnteredPassword(dialog));
     case WM_COMMAND:
       // No command ends the prompt. The Enter key of a keyboard, in text
       // mode, enters what the field holds.
-      if (LOWORD(wp) == IDOK && g_lock->Panel().IsPanelVisible() && g_lock->Panel().GetMode() == kTextMode) {
-        g_lock->Panel().EnterText();
+      if (LOWORD(wp) == IDOK && g_lock.Panel().IsPanelVisible() && g_lock.Panel().GetMode() == kTextMode) {
+        g_lock.Panel().EnterText();
       }
       return Answer(dialog, 0);
     case WM_TIMER:
-      g_lock->OnLockTimer(static_cast<UINT>(wp));
+      g_lock.OnLockTimer(static_cast<UINT>(wp));
       return Answer(dialog, 0);
+    // A quick second tap on the same spot (a button tapped twice) arrives as a
+    // double click and is a pen down like any other.
     case WM_LBUTTONDOWN:
-      g_lock->OnPenDown(CPoint(static_cast<DWORD>(lp)));
+    case WM_LBUTTONDBLCLK:
+      g_lock.OnPenDown(CPoint(static_cast<DWORD>(lp)));
       return Answer(dialog, 0);
     case WM_LBUTTONUP:
-      g_lock->OnPenUp(CPoint(static_cast<DWORD>(lp)));
+      g_lock.OnPenUp(CPoint(static_cast<DWORD>(lp)));
       return Answer(dialog, 0);
   }
   return FALSE;
@@ -212,11 +216,7 @@ extern "C" {
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = instance;
-    g_lock = new CLockScreen;
-    g_lock->SetModule(instance);
-  } else if (reason == DLL_PROCESS_DETACH) {
-    delete g_lock;
-    g_lock = nullptr;
+    g_lock.SetModule(instance);
   }
   return TRUE;
 }
@@ -227,7 +227,7 @@ wchar_t* WINAPI PromptForPasswd(HWND parent, BOOL topmost) {
     return static_cast<wchar_t*>(LocalAlloc(LPTR, sizeof(wchar_t)));
   }
   // One prompt at a time: a second call while one is open gets nothing.
-  if (g_lock->GetWindow()) return nullptr;
+  if (g_lock.GetWindow()) return nullptr;
   SHInitExtraControls();
   for (;;) {
     const INT_PTR result =
