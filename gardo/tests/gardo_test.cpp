@@ -781,4 +781,21 @@ TEST_F(GardoHostTest, NoKeyOrTapOutsideTheControlsGetsPastIt) {
   EXPECT_EQ(1u, WaitForExit(host_, 10000));
 }
 
+TEST_F(GardoHostTest, TaskBarHiddenWhileLockedAndShownAgainAfter) {
+  ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
+  HWND bar = harness::WaitForWindow(devshell::kTaskBarClass);
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }, 5000));
+  SetSystemPassword(kPin);
+  HWND lock = StartHost();
+  ASSERT_NE(nullptr, lock);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(bar); }, 3000));
+  // A tap on the Start icon's place reaches the lock screen, which opens its keypad.
+  DeviceTap(5, 5);
+  ASSERT_TRUE(WaitUntil([&] { return PanelOpen(lock); }, 3000));
+  for (const wchar_t* c = kPin; *c; ++c) TapKey(*c - L'0');
+  EXPECT_EQ(1u, WaitForExit(host_, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }, 3000));
+}
+
 }  // namespace
