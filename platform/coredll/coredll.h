@@ -8,7 +8,10 @@
 // platform-type texts), sndPlaySoundW, waveOutGetVolume, waveOutSetVolume,
 // SHGetSpecialFolderPathW (the device's own folders), keybd_event (the
 // handheld's key flags), ExtEscape (the display's power state) and
-// FindFirstFileW, FindNextFileW and FindClose (storage cards in the root). A program gets those
+// FindFirstFileW, FindNextFileW and FindClose (storage cards in the root),
+// and the time calls GetLocalTime, GetSystemTime, GetSystemTimeAsFileTime,
+// SetLocalTime, SetSystemTime, GetTimeFormatW and GetDateFormatW (the device
+// clock, device_clock.h; the two texts of "now" when given no time). A program gets those
 // answers by linking coredll before the desktop libraries, which
 // target_link_libraries(... coredll) does.
 //
@@ -182,6 +185,9 @@ constexpr wchar_t kStorageCardsValue[] = L"StorageCards";
 // device is off, and removes the registration it ran.
 constexpr wchar_t kRunAtTimeKey[] = L"SOFTWARE\\Tarvo\\Device\\RunAtTime";
 constexpr wchar_t kRunAtTimeCommandLine[] = L"AppRunAtTime";
+// REG_QWORD: the device clock's distance from this machine's UTC, in 100 ns
+// ticks (signed); missing means the device follows this machine's clock.
+constexpr wchar_t kClockOffsetValue[] = L"ClockOffset";
 // REG_BINARY in kDeviceKey: the system password's random salt followed by its
 // PBKDF2-HMAC-SHA256 hash; no password is set while it is missing.
 constexpr wchar_t kPasswordHashValue[] = L"PasswordHash";
@@ -232,6 +238,8 @@ constexpr wchar_t kLogSoundStopped[] = L"sound: stopped";
 constexpr wchar_t kLogVolume[] = L"sound: volume 0x%08lX";
 // "on" or "off", the power state.
 constexpr wchar_t kLogDisplayPower[] = L"display: power %ls (state %lu)";
+// The device clock set, to its local time then.
+constexpr wchar_t kLogClockSet[] = L"clock: set to %04u-%02u-%02u %02u:%02u:%02u";
 // The password's changes (never the password itself).
 constexpr wchar_t kLogPasswordSet[] = L"password: set";
 constexpr wchar_t kLogPasswordRemoved[] = L"password: removed";

@@ -59,4 +59,45 @@ bool WaveDurationMs(const uint8_t* head, size_t headSize, uint64_t fileSize, uin
   return false;
 }
 
+namespace {
+
+// The number of count digits at text[at], or -1 when one is not a digit.
+int Digits(const char* text, size_t at, size_t count) {
+  int value = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+bool ParseClockText(const char* text, size_t size, ClockFields* fields) {
+  // "YYYY-MM-DD HH:MM" is 16 characters, with ":SS" 19.
+  if (!text || (size != 16 && size != 19)) return false;
+  if (text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+      (size == 19 && text[16] != ':'))
+    return false;
+  ClockFields f;
+  f.year = Digits(text, 0, 4);
+  f.month = Digits(text, 5, 2);
+  f.day = Digits(text, 8, 2);
+  f.hour = Digits(text, 11, 2);
+  f.minute = Digits(text, 14, 2);
+  f.second = size == 19 ? Digits(text, 17, 2) : 0;
+  if (f.year < kClockFirstYear || f.year > kClockLastYear || f.month < 1 || f.month > 12 ||
+      f.day < 1 || f.day > DaysInMonth(f.year, f.month) || f.hour < 0 || f.hour > 23 ||
+      f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59)
+    return false;
+  *fields = f;
+  return true;
+}
+
 }  // namespace coredll

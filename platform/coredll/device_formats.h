@@ -1,10 +1,12 @@
-// The two file formats that coredll reads and that need no Windows header:
-// the handheld's text shortcut and the header of a wave file. Both read
-// untrusted bytes: every read is bounded and bad content gives false.
+// The texts and file formats that coredll reads and that need no Windows
+// header: the handheld's text shortcut, the header of a wave file and the
+// clock text a person sets the device clock with. All read untrusted bytes:
+// every read is bounded and bad content gives false.
 //
-// Functions in this file:
+// Names in this file:
 //   FormatShortcut, ParseShortcut   the ".lnk" text "count#target"
 //   WaveDurationMs                  how long a wave file plays
+//   ClockFields, ParseClockText     "YYYY-MM-DD HH:MM:SS"
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -31,5 +33,21 @@ bool ParseShortcut(const char* data, size_t size, std::string* target);
 // file holds) over the "fmt " chunk's byte rate. False when the head is not
 // a RIFF "WAVE" with both chunks or the byte rate is 0.
 bool WaveDurationMs(const uint8_t* head, size_t headSize, uint64_t fileSize, uint32_t* ms);
+
+// A calendar date and time of day, as a person writes it.
+struct ClockFields {
+  int year, month, day, hour, minute, second;
+};
+
+// The format ParseClockText takes, for the message that refuses another.
+constexpr char kClockTextFormat[] = "YYYY-MM-DD HH:MM:SS";
+// The years the platform's calendar holds.
+constexpr int kClockFirstYear = 1601;
+constexpr int kClockLastYear = 30827;
+
+// Reads "YYYY-MM-DD HH:MM:SS" (or without ":SS") exactly: two-digit fields,
+// a real date of the years above (29 February only in leap years), hours
+// 0-23, minutes and seconds 0-59. False for anything else.
+bool ParseClockText(const char* text, size_t size, ClockFields* fields);
 
 }  // namespace coredll

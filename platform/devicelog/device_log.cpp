@@ -3,6 +3,8 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "device_clock.h"
+
 namespace platform {
 
 const wchar_t* DeviceLogPath() { return L"\\DeviceLog.txt"; }
@@ -16,7 +18,7 @@ void DeviceLog(const wchar_t* format, ...) {
   text[1023] = 0;
 
   SYSTEMTIME t;
-  GetLocalTime(&t);
+  platform::DeviceClockLocalTime(&t);
   wchar_t line[1100];
   _snwprintf(line, 1099, L"%04u-%02u-%02u %02u:%02u:%02u.%03u %ls\n", t.wYear, t.wMonth, t.wDay,
              t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, text);

@@ -15,7 +15,8 @@ namespace platform {
 // The log's device path.
 const wchar_t* DeviceLogPath();
 
-// Appends "<local time> <text>" as one UTF-8 line; printf-style wide format.
+// Appends "<local time of the device clock> <text>" as one UTF-8 line;
+// printf-style wide format.
 // Safe from several threads and processes at once.
 void DeviceLog(const wchar_t* format, ...);
 

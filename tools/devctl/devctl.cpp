@@ -1,5 +1,6 @@
 // devctl: the Linux side's hands on the running device. "./tarvo tap 10 20",
-// "./tarvo key off", "./tarvo start \Windows\Rousa.exe 1", "./tarvo battery 40"
+// "./tarvo key off", "./tarvo start \Windows\Rousa.exe 1", "./tarvo battery 40",
+// "./tarvo clock", "./tarvo password" and "./tarvo owner"
 // run it inside the device's prefix, with the device root as working folder.
 // It answers in one line that begins "tarvo:", as the tarvo script does; the
 // script has checked the arguments' form, this program what only the device
@@ -17,6 +18,7 @@
 #include "device_formats.h"
 #include "device_input.h"
 #include "device_log.h"
+#include "device_settings.h"
 
 namespace {
 
@@ -36,7 +38,8 @@ int Say(const wchar_t* format, ...) {
 
 int Usage() {
   Say(L"usage: ./tarvo tap X Y | hold X Y | key NAME | type TEXT | start PROGRAM [ARGS] |"
-      L" battery PERCENT [ac|battery] | card NAME");
+      L" battery PERCENT [ac|battery] | card NAME | clock [TEXT|now] | password set|clear |"
+      L" owner NAME");
   return 1;
 }
 
@@ -219,9 +222,13 @@ bool OnDeviceDrive() {
 }
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 3) return Usage();
+  if (argc < 2) return Usage();
   if (!OnDeviceDrive()) return Say(L"devctl runs inside the device root only");
   std::wstring verb = argv[1];
+  if (verb == L"clock") return devctl::ClockVerb(argc, argv);
+  if (verb == L"password") return devctl::PasswordVerb(argc, argv);
+  if (verb == L"owner") return devctl::OwnerVerb(argc, argv);
+  if (argc < 3) return Usage();
   if ((verb == L"tap" || verb == L"hold") && argc == 4) {
     int x = _wtoi(argv[2]), y = _wtoi(argv[3]);
     if (verb == L"tap")

@@ -199,6 +199,9 @@ void DeviceTest::TearDown() {
       wprintf(L"screenshot of the device: %ls\n", name.c_str());
   }
   EndPrograms();
+  // A device clock a test set stays behind for no one: tests without this
+  // fixture read it too.
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, coredll::kDeviceKey, coredll::kClockOffsetValue);
 }
 
 HANDLE DeviceTest::StartProgram(const wchar_t* path, const wchar_t* args) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar_time.h"
+#include "device_test.h"
 
 namespace {
 
@@ -288,6 +289,22 @@ TEST(TimeSpanTest, ArithmeticWrapsAndComparisonsAreUnsigned) {
   s -= CTimeSpan(DWORD{20});
   EXPECT_EQ(0xFFFFFFFBu, static_cast<DWORD>(s.GetTotalSeconds()));
   EXPECT_TRUE(s >= CTimeSpan(DWORD{5}) && s != CTimeSpan(DWORD{5}) && CTimeSpan(DWORD{5}) <= s);
+}
+
+// The device clock, set apart from this machine's, is the one CTime reads.
+using DeviceClockTest = harness::DeviceTest;
+
+TEST_F(DeviceClockTest, CurrentTimeIsTheDeviceClock) {
+  SYSTEMTIME set = {2026, 12, 4, 31, 23, 59, 50, 0};
+  ASSERT_TRUE(SetLocalTime(&set));  // coredll's: the device clock
+  CTime now = CTime::GetCurrentTime();
+  EXPECT_EQ(2026, now.GetYear());
+  EXPECT_EQ(12, now.GetMonth());
+  EXPECT_EQ(31, now.GetDay());
+  EXPECT_EQ(23, now.GetHour());
+  EXPECT_EQ(59, now.GetMinute());
+  EXPECT_GE(now.GetSecond(), 50);
+  EXPECT_LE(now.GetSecond(), 52);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,53 @@ TEST(WaveDurationTest, RejectsWhatIsNotAWave) {
     SCOPED_TRACE(i);
     uint32_t ms = 0;
     EXPECT_FALSE(WaveDurationMs(bad[i].data(), bad[i].size(), bad[i].size() + 100, &ms));
+  }
+}
+
+TEST(ClockTextTest, TakesRealDatesInTheOneFormat) {
+  const struct {
+    const char* text;
+    bool ok;
+    coredll::ClockFields want;
+  } kCases[] = {
+      {"2026-12-31 23:59:50", true, {2026, 12, 31, 23, 59, 50}},
+      {"2026-12-31 23:59", true, {2026, 12, 31, 23, 59, 0}},
+      {"2028-02-29 00:00:00", true, {2028, 2, 29, 0, 0, 0}},
+      {"2000-02-29 12:00:00", true, {2000, 2, 29, 12, 0, 0}},
+      {"1601-01-01 00:00:00", true, {1601, 1, 1, 0, 0, 0}},
+      {"2100-02-29 12:00:00", false, {}},  // not a leap year
+      {"2027-02-29 12:00:00", false, {}},
+      {"2026-04-31 12:00:00", false, {}},
+      {"2026-13-01 12:00:00", false, {}},
+      {"2026-00-10 12:00:00", false, {}},
+      {"2026-12-00 12:00:00", false, {}},
+      {"2026-12-31 24:00:00", false, {}},
+      {"2026-12-31 23:60:00", false, {}},
+      {"2026-12-31 23:59:60", false, {}},
+      {"1600-12-31 23:59:59", false, {}},
+      {"2026-12-31T23:59:50", false, {}},
+      {"2026/12/31 23:59:50", false, {}},
+      {"2026-12-31 23:59:5", false, {}},
+      {"2026-12-31 23:59:500", false, {}},
+      {"2026-1-31 23:59:50 ", false, {}},
+      {"+026-12-31 23:59:50", false, {}},
+      {"tomorrow", false, {}},
+      {"", false, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    coredll::ClockFields got = {-1, -1, -1, -1, -1, -1};
+    ASSERT_EQ(c.ok, coredll::ParseClockText(c.text, strlen(c.text), &got));
+    if (!c.ok) {
+      EXPECT_EQ(-1, got.year) << "a refused text leaves the fields alone";
+      continue;
+    }
+    EXPECT_EQ(c.want.year, got.year);
+    EXPECT_EQ(c.want.month, got.month);
+    EXPECT_EQ(c.want.day, got.day);
+    EXPECT_EQ(c.want.hour, got.hour);
+    EXPECT_EQ(c.want.minute, got.minute);
+    EXPECT_EQ(c.want.second, got.second);
   }
 }
 

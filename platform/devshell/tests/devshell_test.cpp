@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "aygshell.h"
 #include "coredll.h"
@@ -378,6 +379,80 @@ TEST_F(ShellTest, ProgramRegisteredToRunAtATimeStartsThenAndWakesTheDevice) {
   std::wstring line = std::wstring(kLogRunAtTime) + kProbe;
   EXPECT_EQ(1, LogCount(line.c_str()));
   EXPECT_EQ(1, LogCount(kLogPowerOn));
+}
+
+// The screen's pixels in rect, row by row, as one block read.
+std::vector<DWORD> ScreenArea(const RECT& rect) {
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, dib);
+  BitBlt(dc, 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
+  std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+TEST_F(ShellTest, TaskBarClockAndRunAtTimeFollowTheDeviceClockIntoTheNewYear) {
+  ASSERT_NE(nullptr, StartShell());
+  // The clock's part of the task bar, left of the close button.
+  const RECT kClockArea = {150, 0, 240 - kCloseButtonWidth, kTaskBarHeight};
+  auto settledClock = [&] {
+    // The task bar looks at the clock every tick (200 ms): three ticks.
+    Sleep(600);
+    return ScreenArea(kClockArea);
+  };
+  auto at = [](WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+    SYSTEMTIME t = {};
+    t.wYear = year, t.wMonth = month, t.wDay = day, t.wHour = hour, t.wMinute = minute,
+    t.wSecond = second;
+    return t;
+  };
+  SYSTEMTIME afterMidnight = at(2027, 1, 1, 0, 0, 5), lastSeconds = at(2026, 12, 31, 23, 59, 50),
+             newYear = at(2027, 1, 1, 0, 0, 0);
+  ASSERT_TRUE(SetLocalTime(&afterMidnight));
+  const std::vector<DWORD> midnightClock = settledClock();
+
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, L"TarvoShellProbeStarted");
+  ResetEvent(started);
+  ASSERT_TRUE(SetLocalTime(&lastSeconds));
+  const wchar_t kProbe[] = L"\\Windows\\shellprobe.exe";
+  ASSERT_TRUE(CeRunAppAtTime(kProbe, &newYear));
+  EXPECT_NE(midnightClock, settledClock()) << "the task bar clock did not follow the device clock";
+
+  // Until the device clock reaches the year's first second the program waits.
+  bool early = false, fired = false;
+  for (DWORD waited = 0; waited < 15000 && !fired; waited += 50) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    fired = WaitForSingleObject(started, 0) == WAIT_OBJECT_0;
+    if (fired && now.wYear == 2026) early = true;
+    if (!fired) Sleep(50);
+  }
+  CloseHandle(started);
+  EXPECT_TRUE(fired);
+  EXPECT_FALSE(early) << "the registration ran before the year changed";
+  EXPECT_TRUE(WaitUntil([&] { return ScreenArea(kClockArea) == midnightClock; }, 3000))
+      << "the task bar clock did not pass midnight with the device clock";
+  // The device log's stamps are the device clock's too.
+  const std::string log = harness::DeviceLogText();
+  const std::string line = Narrow(std::wstring(kLogRunAtTime) + kProbe);
+  const size_t found = log.find(line);
+  ASSERT_NE(std::string::npos, found) << log;
+  const size_t lineStart = log.rfind('\n', found);
+  const std::string stamp = log.substr(lineStart == std::string::npos ? 0 : lineStart + 1, 18);
+  EXPECT_EQ("2027-01-01 00:00:0", stamp) << log;
 }
 
 TEST_F(ShellTest, TrayIconAppearsOnTheMenuBarAndATapReachesItsCallback) {
