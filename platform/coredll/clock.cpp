@@ -18,6 +18,13 @@ void LogClockSet() {
                       now.wSecond);
 }
 
+// The time given, or the device clock's local time in now when none is.
+const SYSTEMTIME* OrNow(const SYSTEMTIME* time, SYSTEMTIME* now) {
+  if (time) return time;
+  platform::DeviceClockLocalTime(now);
+  return now;
+}
+
 }  // namespace
 
 extern "C" {
@@ -50,21 +57,13 @@ BOOL WINAPI CoreSetSystemTime(const SYSTEMTIME* time) {
 int WINAPI CoreGetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time,
                               const wchar_t* format, wchar_t* text, int size) {
   SYSTEMTIME now;
-  if (!time) {
-    platform::DeviceClockLocalTime(&now);
-    time = &now;
-  }
-  return GetTimeFormatW(locale, flags, time, format, text, size);
+  return GetTimeFormatW(locale, flags, OrNow(time, &now), format, text, size);
 }
 
 int WINAPI CoreGetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date,
                               const wchar_t* format, wchar_t* text, int size) {
   SYSTEMTIME now;
-  if (!date) {
-    platform::DeviceClockLocalTime(&now);
-    date = &now;
-  }
-  return GetDateFormatW(locale, flags, date, format, text, size);
+  return GetDateFormatW(locale, flags, OrNow(date, &now), format, text, size);
 }
 
 }  // extern "C"

@@ -100,8 +100,10 @@ std::string Narrow(const std::wstring& text) {
   return out;
 }
 
-bool SaveScreenshot(const wchar_t* path) {
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+std::vector<DWORD> ScreenArea(const RECT& area) {
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  std::vector<DWORD> pixels;
+  if (w <= 0 || h <= 0) return pixels;
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
   BITMAPINFO bi = {};
@@ -112,27 +114,33 @@ bool SaveScreenshot(const wchar_t* path) {
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool ok = dib != nullptr;
-  if (ok) {
+  if (dib) {
     HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    BitBlt(mem, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
     GdiFlush();
-    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-    const uint8_t* px = static_cast<const uint8_t*>(bits);
-    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
-      rgb[i * 3] = px[i * 4 + 2];
-      rgb[i * 3 + 1] = px[i * 4 + 1];
-      rgb[i * 3 + 2] = px[i * 4];
-    }
+    const DWORD* px = static_cast<const DWORD*>(bits);
+    pixels.assign(px, px + static_cast<size_t>(w) * h);
     SelectObject(mem, old);
     DeleteObject(dib);
-    char narrow[MAX_PATH * 3] = {};
-    WideCharToMultiByte(CP_UTF8, 0, path, -1, narrow, sizeof(narrow), nullptr, nullptr);
-    ok = WritePng(narrow, w, h, rgb);
   }
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
-  return ok;
+  return pixels;
+}
+
+bool SaveScreenshot(const wchar_t* path) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  const std::vector<DWORD> px = ScreenArea(RECT{0, 0, w, h});
+  if (px.empty()) return false;
+  std::vector<uint8_t> rgb(px.size() * 3);
+  for (size_t i = 0; i < px.size(); ++i) {
+    rgb[i * 3] = static_cast<uint8_t>(px[i] >> 16);
+    rgb[i * 3 + 1] = static_cast<uint8_t>(px[i] >> 8);
+    rgb[i * 3 + 2] = static_cast<uint8_t>(px[i]);
+  }
+  char narrow[MAX_PATH * 3] = {};
+  WideCharToMultiByte(CP_UTF8, 0, path, -1, narrow, sizeof(narrow), nullptr, nullptr);
+  return WritePng(narrow, w, h, rgb);
 }
 
 COLORREF ScreenPixel(int x, int y) {

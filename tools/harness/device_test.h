@@ -39,6 +39,8 @@ std::string DeviceLogText();
 std::string Narrow(const std::wstring& text);
 // Saves the device screen (240 x 320) as a PNG; false on failure.
 bool SaveScreenshot(const wchar_t* path);
+// The screen's pixels in area, row by row, as 0x00RRGGBB; empty on failure.
+std::vector<DWORD> ScreenArea(const RECT& area);
 // The screen's colour at (x, y), as 0x00BBGGRR.
 COLORREF ScreenPixel(int x, int y);
 // Deletes a registry key with everything below it; true when it is gone.

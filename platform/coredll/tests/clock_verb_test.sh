@@ -3,22 +3,8 @@
 # clock; a text that is no clock time is refused with the format it wants and
 # changes nothing. This machine's clock is never touched.
 set -u
-tarvo=$1 build=$2
-: "${WINEPREFIX:?run through ./tarvo test}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/root" "$work/win"
-# The verbs find their device tools in the build they are given.
-ln -s "$build/tools" "$work/win/tools"
-ln -s "$build/device-hosts" "$work/win/device-hosts"
-cp -a "$build/image/." "$work/root/"
-ln -sfn "$work/root" "$WINEPREFIX/dosdevices/d:"
-printf 'DISPLAY=%q\nWINEPREFIX=%q\nROOT=%q\nXVFB_PID=\n' "$DISPLAY" "$WINEPREFIX" "$work/root" >"$work/run/state"
-run() { TARVO_BUILD=$work "$tarvo" "$@"; }
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1: expected '$2', got '$3'"; fail=1; fi
-}
+# shellcheck source=verb_device.sh
+. "$(dirname "$0")/verb_device.sh"
 host_before=$(date +%s)
 
 run clock "2026-12-31 23:59:50" || { echo "FAILED: clock 2026-12-31 23:59:50"; fail=1; }

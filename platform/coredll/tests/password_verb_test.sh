@@ -4,23 +4,9 @@
 # never the text in a file or the log); the owner's name replaces only the
 # name field of the owner record; bad input changes nothing.
 set -u
-tarvo=$1 build=$2
-: "${WINEPREFIX:?run through ./tarvo test}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/root" "$work/win"
-ln -s "$build/tools" "$work/win/tools"
-ln -s "$build/device-hosts" "$work/win/device-hosts"
-cp -a "$build/image/." "$work/root/"
-ln -sfn "$work/root" "$WINEPREFIX/dosdevices/d:"
-printf 'DISPLAY=%q\nWINEPREFIX=%q\nROOT=%q\nXVFB_PID=\n' "$DISPLAY" "$WINEPREFIX" "$work/root" >"$work/run/state"
-run() { TARVO_BUILD=$work "$tarvo" "$@"; }
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1: expected '$2', got '$3'"; fail=1; fi
-}
+# shellcheck source=verb_device.sh
+. "$(dirname "$0")/verb_device.sh"
 owner='HKCU\ControlPanel\Owner' device='HKLM\SOFTWARE\Tarvo\Device'
-value() { wine reg query "$1" /v "$2" </dev/null 2>/dev/null | awk -v n="$2" '$1 == n {print $3}' | tr -d '\r'; }
 wine reg delete "$device" /v PasswordHash /f </dev/null >/dev/null 2>&1
 
 secret='Tulip 42'

@@ -15,6 +15,7 @@
 
 using harness::DeviceTest;
 using harness::Narrow;
+using harness::ScreenArea;
 using harness::ScreenPixel;
 using harness::WaitUntil;
 using namespace devshell;
@@ -379,29 +380,6 @@ TEST_F(ShellTest, ProgramRegisteredToRunAtATimeStartsThenAndWakesTheDevice) {
   std::wstring line = std::wstring(kLogRunAtTime) + kProbe;
   EXPECT_EQ(1, LogCount(line.c_str()));
   EXPECT_EQ(1, LogCount(kLogPowerOn));
-}
-
-// The screen's pixels in rect, row by row, as one block read.
-std::vector<DWORD> ScreenArea(const RECT& rect) {
-  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(dc, dib);
-  BitBlt(dc, 0, 0, w, h, screen, rect.left, rect.top, SRCCOPY);
-  std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  ReleaseDC(nullptr, screen);
-  return pixels;
 }
 
 TEST_F(ShellTest, TaskBarClockAndRunAtTimeFollowTheDeviceClockIntoTheNewYear) {
