@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the device's media at build time: a few ring tones and alarm sounds
-(.wav), pictures for the lock screen's slide show, and the shortcuts that the
-suite's launchers open. Usage: make-device-media.py IMAGE_DIR STAMP"""
+(.wav), pictures for the lock screen's slide show, the default Today theme's
+watermarks, and the shortcuts that the suite's launchers open. Usage: make-device-media.py IMAGE_DIR STAMP"""
 import math
 import os
 import struct
@@ -44,12 +44,21 @@ tone(os.path.join(win, "Rings", "Classic.wav"), [440, 480] * 4, 0.1)
 tone(os.path.join(win, "Sounds", "Wake Up.wav"), [523, 659, 784, 1047])
 tone(os.path.join(win, "Sounds", "Beep.wav"), [2000, 0] * 3, 0.15)
 
-pictures = os.path.join(image, "My Documents", "My Pictures")
+# The slide show's default folder, "\My Documents\Pictures".
+pictures = os.path.join(image, "My Documents", "Pictures")
 os.makedirs(pictures, exist_ok=True)
 for name, pattern in (("Meadow.jpg", "gradient:skyblue-forestgreen"),
                    ("Sunset.gif", "gradient:orange-purple"),
                    ("Tiles.bmp", "pattern:checkerboard")):
     subprocess.run(["convert", "-size", "240x320", pattern, os.path.join(pictures, name)], check=True)
+
+# The default theme's watermarks: the Today screen's (a pale mark in its lower
+# right corner, the rest white) and the Start menu's.
+subprocess.run(["convert", "-size", "240x268", "xc:white", "-fill", "#E8ECF4",
+                "-draw", "circle 200 228 200 190", "-fill", "white", "-draw", "circle 200 228 200 208",
+                os.path.join(win, "tdywater.gif")], check=True)
+subprocess.run(["convert", "-size", "240x294", "gradient:white-#E8ECF4", os.path.join(win, "stwater.gif")],
+               check=True)
 
 for program in ("ToneDesk", "GOption", "PlxOption"):
     shortcut(os.path.join(win, program + ".lnk"), f'"\\Windows\\{program}.exe"')

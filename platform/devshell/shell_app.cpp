@@ -102,6 +102,7 @@ void CDeviceShell::DestroyWindows() {
   trayWindow_.Destroy();
   taskBar_.Destroy();
   menuBar_.Destroy();
+  today_.UnloadItems();
   today_.Destroy();
   desktop_.Destroy();
 }
@@ -111,6 +112,9 @@ int CDeviceShell::Run() {
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+    // A theme may have changed the menu bar's colour too.
+    if (today_.ReloadIfRequested())
+      RedrawWindow(menuBar_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
   }
   DestroyWindows();
   if (restart_) {

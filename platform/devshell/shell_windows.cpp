@@ -3,6 +3,7 @@
 #include "aygshell.h"
 #include "device_shell.h"
 #include "shell_app.h"
+#include "today_theme.h"
 #include "tray_icons.h"
 #include "tray_record.h"
 
@@ -12,10 +13,7 @@ namespace {
 // The shell's colours.
 const COLORREF kTaskBarColour = RGB(0, 32, 128);
 const COLORREF kTaskBarText = RGB(255, 255, 255);
-const COLORREF kTodayColour = RGB(255, 255, 255);
-const COLORREF kDateColour = RGB(0, 32, 128);
 const COLORREF kRuleColour = RGB(128, 128, 128);
-const COLORREF kMenuBarColour = RGB(208, 208, 208);
 // The Start icon's four panes, left to right and top to bottom.
 const COLORREF kStartPanes[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
 const int kStartIconLeft = 4;
@@ -23,7 +21,6 @@ const int kStartIconSize = 16;
 
 const int kScreenWidth = 240;
 const int kScreenHeight = 320;
-const int kDateLineHeight = 22;
 // Posted to itself by a window of the Today screen's group that something
 // other than the shell activated.
 const UINT kTodayActivated = WM_APP + 1;
@@ -224,10 +221,19 @@ LRESULT CDesktop::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 int CTodayScreen::Create() {
   date_ = DateText();
-  return CreateShellWindow(kTodayClass, kTodayTitle, WS_POPUP | WS_VISIBLE, 0,
-                           RECT{0, kTaskBarHeight, kScreenWidth, kScreenHeight - kMenuBarHeight},
-                           nullptr, nullptr);
+  themeApplied_ = RegisterWindowMessageW(today::kThemeAppliedMessage);
+  // Clipping its children: the items paint themselves over the background.
+  if (!CreateShellWindow(kTodayClass, kTodayTitle, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                         RECT{0, kTaskBarHeight, kScreenWidth, kScreenHeight - kMenuBarHeight},
+                         nullptr, nullptr))
+    return 0;
+  host_.Load(Handle());
+  return 1;
 }
+
+void CTodayScreen::UnloadItems() { host_.Unload(); }
+
+bool CTodayScreen::ReloadIfRequested() { return host_.ReloadIfRequested(); }
 
 void CTodayScreen::Refresh() {
   std::wstring date = DateText();
@@ -239,14 +245,20 @@ void CTodayScreen::Refresh() {
 void CTodayScreen::Paint(HDC dc) {
   RECT client;
   GetClientRect(Handle(), &client);
-  FillColour(dc, client, kTodayColour);
+  host_.PaintBackground(dc, client);
+  if (!host_.DateShown()) return;
   HFONT bold = TahomaFont(13, true);
-  DrawLabel(dc, date_, RECT{6, 0, client.right - 6, kDateLineHeight}, bold, kDateColour, DT_LEFT);
+  DrawLabel(dc, date_, RECT{6, 0, client.right - 6, kDateLineHeight}, bold, host_.TextColour(),
+            DT_LEFT);
   DeleteObject(bold);
-  FillColour(dc, RECT{0, kDateLineHeight, client.right, kDateLineHeight + 1}, kRuleColour);
+  FillColour(dc, RECT{0, kDateLineHeight, client.right, kDateLineHeight + 1}, host_.RuleColour());
 }
 
 LRESULT CTodayScreen::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == themeApplied_ && themeApplied_) {
+    host_.RequestReload(false);
+    return 0;
+  }
   switch (msg) {
     case WM_ACTIVATE:
       // Programs bring the Today screen forward by this window.
@@ -258,9 +270,21 @@ LRESULT CTodayScreen::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CLOSE:
       return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers it all
+    case WM_TIMER:
+      if (wp != kRefreshTimer) break;
+      host_.QueryRefresh();
+      return 0;
+    case WM_WININICHANGE:
+      if (wp == today::kReloadWParam) host_.RequestReload(true);
+      return 0;
+    case today::TODAYM_DRAWWATERMARK:
+      return host_.DrawWatermark(lp);
     default:
-      return CShellWindow::OnMessage(msg, wp, lp);
+      break;
   }
+  return CShellWindow::OnMessage(msg, wp, lp);
 }
 
 // --- CTodayMenuBar ------------------------------------------------------------
@@ -293,7 +317,8 @@ RECT CTodayMenuBar::CWorker::TrayArea() const {
 }
 
 void CTodayMenuBar::CWorker::Paint(HDC dc) {
-  FillColour(dc, RECT{0, 0, kScreenWidth, kMenuBarHeight}, kMenuBarColour);
+  FillColour(dc, RECT{0, 0, kScreenWidth, kMenuBarHeight},
+             today::ReadThemeColour(today::kColourMenuBar));
   FillColour(dc, RECT{0, 0, kScreenWidth, 1}, kRuleColour);
   tray_.Draw(dc, TrayArea());
 }

@@ -10,6 +10,7 @@
 //   CDesktop        "Desktop": the foreground window while the Today screen
 //                   is in front, and the owner of programs' starts
 //   CTodayScreen    "DesktopExplorerWindow": the Today screen with its date line
+//                   and the items it hosts (CTodayHost)
 //   CTodayMenuBar   "menu_worker" with its "Worker" child: the Today menu bar,
 //                   holding the tray icons at its right end
 //   CTrayWindow     "Shell_TrayWnd": receives the programs' tray requests
@@ -18,6 +19,8 @@
 #include <windows.h>
 
 #include <string>
+
+#include "today_host.h"
 
 namespace devshell {
 
@@ -88,6 +91,12 @@ class CTodayScreen : public CShellWindow {
   int Create();
   // Repaints the date line when the day changed.
   void Refresh();
+  // Unloads the items, before the screen goes.
+  void UnloadItems();
+  // Builds the screen again from the registry when a reload was asked for;
+  // called from the shell's message loop, where no item's code runs. True
+  // when it reloaded.
+  bool ReloadIfRequested();
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -96,6 +105,8 @@ class CTodayScreen : public CShellWindow {
   void Paint(HDC dc) override;
   CDeviceShell& shell_;
   std::wstring date_;
+  CTodayHost host_;
+  UINT themeApplied_ = 0;
 };
 
 class CTodayMenuBar : public CShellWindow {

@@ -12,6 +12,7 @@
 #include "device_log.h"
 #include "device_shell.h"
 #include "device_test.h"
+#include "tests/shell_session.h"
 
 using harness::DeviceTest;
 using harness::Narrow;
@@ -94,17 +95,7 @@ class ShellTest : public DeviceTest {
     return bar;
   }
 
-  // Ends the shell that owns the task bar, also one a restart started.
-  static void EndShell() {
-    for (HWND bar; (bar = FindWindowW(kTaskBarClass, nullptr)) != nullptr;) {
-      HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ProcessOf(bar));
-      if (!p) return;
-      TerminateProcess(p, 255);
-      WaitForSingleObject(p, 5000);
-      CloseHandle(p);
-      WaitUntil([&] { return !IsWindow(bar); }, 2000);
-    }
-  }
+  static void EndShell() { EndDeviceShell(); }
 
   // Every boot of a test starts with nothing to run.
   static void EmptyStartupFolder() {
