@@ -521,6 +521,37 @@ TEST_F(GardoTest, ModeKeySwitchesToTheMaskedPasswordField) {
   EXPECT_TRUE(WaitUntil([&] { return done_.load(); }, 5000));
 }
 
+// Whether a screen area holds a pixel of that colour (as the screen keeps it).
+bool ScreenHolds(const RECT& area, COLORREF colour) {
+  for (DWORD pixel : harness::ScreenArea(area)) {
+    if (SameOnScreen(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF), colour)) return true;
+  }
+  return false;
+}
+bool ScreenBlack(const RECT& area) {
+  for (DWORD pixel : harness::ScreenArea(area)) {
+    if (!IsBlack(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF))) return false;
+  }
+  return true;
+}
+
+TEST_F(GardoTest, ClockAndCalendarShowTheDeviceClock) {
+  // 10 February 2004, 03:00:00 on the device.
+  SYSTEMTIME now = {2004, 2, 0, 10, 3, 0, 0, 0};
+  ASSERT_TRUE(SetLocalTime(&now));
+  SetSystemPassword(kPin);
+  ASSERT_NE(nullptr, OpenPrompt());
+  // The hour hand points to three, the minute hand to twelve.
+  EXPECT_TRUE(SameOnScreen(RGB(128, 128, 255), ScreenPixel(135, 92)));
+  EXPECT_TRUE(SameOnScreen(RGB(128, 128, 255), ScreenPixel(121, 80)));
+  EXPECT_TRUE(IsBlack(ScreenPixel(100, 92)));
+  // February 2004 began on a Sunday: the 29th is the first cell of the fifth
+  // row and nothing follows it; today, the 10th, is opaque in column 2.
+  EXPECT_FALSE(ScreenBlack({51, 190 + 64, 71, 190 + 81}));
+  EXPECT_TRUE(ScreenBlack({71, 190 + 64, 90, 190 + 81}));
+  EXPECT_TRUE(ScreenHolds({90, 207, 109, 223}, RGB(90, 44, 156)));
+}
+
 TEST_F(GardoTest, DisplayButtonCyclesTheOverlays) {
   SetSystemPassword(kPin);
   ASSERT_NE(nullptr, OpenPrompt());
@@ -600,6 +631,59 @@ TEST_F(GardoPictureTest, SlideShowStartsTwoAfterTheRememberedPicture) {
     ASSERT_TRUE(gardo::GetImageName(name));
     EXPECT_EQ(Picture(pictures[order[(starts[remembered] + 1) % 4]].name), name);
   }
+}
+
+TEST_F(GardoPictureTest, SlideShowMovesOnPausesUnderThePanelAndFollowsTheButtons) {
+  const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+  const wchar_t* names[] = {L"p1.bmp", L"p2.bmp", L"p3.bmp"};
+  for (int i = 0; i < 3; ++i) WriteBmp(Picture(names[i]), 16, 16, colours[i]);
+  // The picture on the screen, by its index in colours; -1 for none of them.
+  auto shown = [&](int x, int y) {
+    const COLORREF pixel = ScreenPixel(x, y);
+    for (int i = 0; i < 3; ++i)
+      if (SameOnScreen(colours[i], pixel)) return i;
+    return -1;
+  };
+  // The list's order is the file system's: the next picture's index after each.
+  int next[3] = {-1, -1, -1};
+  {
+    std::vector<int> order;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(Picture(L"*.bmp").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    do {
+      for (int i = 0; i < 3; ++i)
+        if (_wcsicmp(found.cFileName, names[i]) == 0) order.push_back(i);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    ASSERT_EQ(3u, order.size());
+    for (int i = 0; i < 3; ++i) next[order[i]] = order[(i + 1) % 3];
+  }
+  SetSystemPassword(kPin);
+  SetDword(gardo::kPasswordScreenKey, gardo::kSlideTimeValue, 1);
+  SetDword(gardo::kPasswordScreenKey, gardo::kDispModeValue, 0);
+  ASSERT_NE(nullptr, OpenPrompt());
+  const int first = shown(120, 150);
+  ASSERT_GE(first, 0);
+  EXPECT_TRUE(WaitUntil([&] { return shown(120, 150) == next[first]; }, 3000));
+
+  // With the panel open the picture stays (it shows between the keys).
+  ASSERT_TRUE(OpenPanel());
+  const int under = shown(20, 150);
+  ASSERT_GE(under, 0);
+  Sleep(2500);
+  EXPECT_EQ(under, shown(20, 150));
+  DeviceTap(120, 285);
+  ASSERT_TRUE(WaitUntil([&] { return !PanelOpen(Lock()); }, 3000));
+
+  // The bar's arrows: next, then previous.
+  SetDword(gardo::kPasswordScreenKey, gardo::kSlideTimeValue, 1800);
+  const int before = shown(120, 150);
+  ASSERT_GE(before, 0);
+  DeviceTap(230, 307);
+  EXPECT_TRUE(WaitUntil([&] { return shown(120, 150) == next[before]; }, 2000));
+  DeviceTap(210, 307);
+  EXPECT_TRUE(WaitUntil([&] { return shown(120, 150) == before; }, 2000));
 }
 
 TEST_F(GardoPictureTest, BadSettingsStillComeUpAndUnlock) {
@@ -796,6 +880,19 @@ TEST_F(GardoHostTest, TaskBarHiddenWhileLockedAndShownAgainAfter) {
   for (const wchar_t* c = kPin; *c; ++c) TapKey(*c - L'0');
   EXPECT_EQ(1u, WaitForExit(host_, 10000));
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }, 3000));
+}
+
+TEST_F(GardoHostTest, TurnOffPressesThePowerKey) {
+  ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
+  ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTaskBarClass));
+  SetSystemPassword(kPin);
+  ASSERT_NE(nullptr, StartHost());
+  DeviceTap(30, 307);
+  EXPECT_TRUE(WaitUntil(
+      [] { return harness::DeviceLogText().find(harness::Narrow(devshell::kLogPowerOff)) != std::string::npos; },
+      3000))
+      << harness::DeviceLogText();
+  EXPECT_TRUE(HostRunning());
 }
 
 }  // namespace
