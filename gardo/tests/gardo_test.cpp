@@ -271,8 +271,11 @@ class GardoTest : public harness::DeviceTest {
     applet_ = reinterpret_cast<LONG(WINAPI*)(HWND, UINT, LPARAM, LPARAM)>(GetProcAddress(module_, "CPlApplet"));
     ASSERT_NE(nullptr, prompt_);
     ASSERT_NE(nullptr, applet_);
-    // No picture folder unless a test makes one: the lock screen shows black.
+    // No picture folder unless a test makes one, and no default pictures:
+    // the lock screen shows black.
     gardo::SetImagePath(kPictures);
+    DeleteFileW(gardo::kDefaultPicture);
+    DeleteFileW(gardo::kFallbackPicture);
   }
   void TearDown() override {
     if (caller_.joinable()) {
