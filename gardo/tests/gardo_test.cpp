@@ -679,10 +679,13 @@ TEST_F(GardoPictureTest, SlideShowMovesOnPausesUnderThePanelAndFollowsTheButtons
   DeviceTap(120, 285);
   ASSERT_TRUE(WaitUntil([&] { return !PanelOpen(Lock()); }, 3000));
 
-  // The bar's arrows: next, then previous.
+  // The bar's arrows, on a lock screen whose slide show waits long: next, then previous.
+  ASSERT_TRUE(Unlock(kPin));
+  caller_.join();
   SetDword(gardo::kPasswordScreenKey, gardo::kSlideTimeValue, 1800);
-  const int before = shown(120, 150);
-  ASSERT_GE(before, 0);
+  ASSERT_NE(nullptr, OpenPrompt());
+  int before = -1;
+  ASSERT_TRUE(WaitUntil([&] { return (before = shown(120, 150)) >= 0; }, 2000));
   DeviceTap(230, 307);
   EXPECT_TRUE(WaitUntil([&] { return shown(120, 150) == next[before]; }, 2000));
   DeviceTap(210, 307);
