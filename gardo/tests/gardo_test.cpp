@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -397,6 +398,34 @@ TEST_F(GardoTest, WithoutAPasswordTheAnswerIsEmptyAndNothingShows) {
   ASSERT_NE(nullptr, answer);
   EXPECT_STREQ(L"", answer);
   EXPECT_EQ(nullptr, LocalFree(answer));
+  EXPECT_EQ(nullptr, FindLockScreen(GetCurrentProcessId()));
+}
+
+TEST_F(GardoTest, APromptThatCannotBeMadeReturnsNothingAtOnce) {
+  SetSystemPassword(kPin);
+  // An owner window that no longer exists: the prompt's dialog cannot be made.
+  HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, gone);
+  DestroyWindow(gone);
+  struct Call {
+    std::atomic<bool> returned{false};
+    wchar_t* answer = reinterpret_cast<wchar_t*>(1);
+  };
+  auto call = std::make_shared<Call>();
+  PromptForPasswdFn prompt = prompt_;
+  std::thread caller([call, prompt, gone] {
+    call->answer = prompt(gone, TRUE);
+    call->returned = true;
+  });
+  const bool ended = WaitUntil([&] { return call->returned.load(); }, 5000);
+  // A prompt that tried for ever would keep its thread; the run goes on without it.
+  if (ended) {
+    caller.join();
+  } else {
+    caller.detach();
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(nullptr, call->answer);
   EXPECT_EQ(nullptr, FindLockScreen(GetCurrentProcessId()));
 }
 
