@@ -234,3 +234,17 @@ function(tarvo_fuzz_target name)
     COMMAND ${name} -max_total_time=${TARVO_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus_args})
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
 endfunction()
+
+# tarvo_native_program(NAME SOURCES ... [LIBS ...])
+# A program of this machine (not of the device), built in the native tree
+# with its settings, into build/native/tools.
+function(tarvo_native_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARVO_NATIVE)
+    return()
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  _tarvo_native_settings(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+endfunction()

@@ -61,4 +61,37 @@ int ReadViewerMessage(CByteSource& source, CViewerHandler& handler) {
   }
 }
 
+namespace {
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+}  // namespace
+
+void AppendPointer(std::vector<uint8_t>& out, uint16_t type, uint16_t x, uint16_t y) {
+  Put16(out, type);
+  Put16(out, x);
+  Put16(out, y);
+}
+
+void AppendKey(std::vector<uint8_t>& out, uint16_t type, uint16_t key) {
+  Put16(out, type);
+  Put16(out, key);
+}
+
+void AppendWheel(std::vector<uint8_t>& out, uint16_t value) { AppendKey(out, kWheelStep, value); }
+
+void AppendClipboardText(std::vector<uint8_t>& out, const std::string& text) {
+  Put16(out, kClipboardText);
+  Put16(out, 0);
+  Put16(out, static_cast<uint16_t>(text.size()));
+  out.insert(out.end(), text.begin(), text.begin() + static_cast<uint16_t>(text.size()));
+}
+
+void AppendRequest(std::vector<uint8_t>& out, uint16_t type) {
+  Put16(out, type);
+  Put16(out, 0);
+  Put16(out, 0);
+}
+
 }  // namespace remote

@@ -7,9 +7,13 @@
 //   CViewerHandler   what is done with each viewer message
 // Functions:
 //   ReadViewerMessage  reads one message and hands it to its handler
+//   AppendPointer, AppendKey, AppendWheel, AppendClipboardText, AppendRequest
+//                      the viewer's side: one message's bytes onto a buffer
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "remote_wire.h"
 
@@ -53,5 +57,14 @@ class CViewerHandler {
 // ones has no payload and is passed over. Returns 1, or 0 when the stream
 // ended or failed (then nothing of the cut message is handed on).
 int ReadViewerMessage(CByteSource& source, CViewerHandler& handler);
+
+// The viewer's messages as they go out, each appended to out.
+void AppendPointer(std::vector<uint8_t>& out, uint16_t type, uint16_t x, uint16_t y);
+void AppendKey(std::vector<uint8_t>& out, uint16_t type, uint16_t key);
+void AppendWheel(std::vector<uint8_t>& out, uint16_t value);
+// text in the device's 8-bit code page; its length is kept to 16 bits.
+void AppendClipboardText(std::vector<uint8_t>& out, const std::string& text);
+// kClipboardRequest or kCloseRequest, with their four unused bytes.
+void AppendRequest(std::vector<uint8_t>& out, uint16_t type);
 
 }  // namespace remote

@@ -3,7 +3,8 @@
 //   probe copy FROM TO        copies a device file (shows path resolution)
 //   probe whoami FILE         writes its own module path into FILE
 //   probe window              shows a red full-screen window of class "TARVO_PROBE"
-//                             that answers WM_APP+1 with 2 * wParam + 1
+//                             that answers WM_APP+1 with 2 * wParam + 1; a tap
+//                             turns it blue (and red again), a key press green
 //   probe regset NAME VALUE   writes HKLM "SOFTWARE\KOVI\Probe" NAME = VALUE
 //   probe event NAME          sets the named event NAME
 #include <windows.h>
@@ -14,17 +15,29 @@
 namespace {
 
 const wchar_t kProbeClass[] = L"TARVO_PROBE";
+COLORREF g_colour = RGB(255, 0, 0);
+
+void Repaint(HWND hwnd, COLORREF colour) {
+  g_colour = colour;
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
 
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_APP + 1:
       return static_cast<LRESULT>(2 * wp + 1);
+    case WM_LBUTTONDOWN:
+      Repaint(hwnd, g_colour == RGB(0, 0, 255) ? RGB(255, 0, 0) : RGB(0, 0, 255));
+      return 0;
+    case WM_KEYDOWN:
+      Repaint(hwnd, RGB(0, 255, 0));
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-      FillRect(dc, &ps.rcPaint, red);
-      DeleteObject(red);
+      HBRUSH brush = CreateSolidBrush(g_colour);
+      FillRect(dc, &ps.rcPaint, brush);
+      DeleteObject(brush);
       EndPaint(hwnd, &ps);
       return 0;
     }

@@ -23,4 +23,15 @@ int DecodeFrame(const uint8_t* data, size_t size, uint16_t* out, size_t count) {
   return made == count ? 1 : 0;
 }
 
+std::vector<uint8_t> ToRgb(const std::vector<uint16_t>& pixels) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(pixels.size() * 3);
+  for (uint16_t p : pixels) {
+    rgb.push_back(static_cast<uint8_t>(((p >> 11) & 0x1F) * 255 / 31));
+    rgb.push_back(static_cast<uint8_t>(((p >> 5) & 0x3F) * 255 / 63));
+    rgb.push_back(static_cast<uint8_t>((p & 0x1F) * 255 / 31));
+  }
+  return rgb;
+}
+
 }  // namespace viewer

@@ -4,6 +4,7 @@
 
 #include "frame_decoder.h"
 #include "png_writer.h"
+#include "viewer_messages.h"
 
 namespace viewer {
 namespace {
@@ -23,10 +24,6 @@ class CLock {
   CRITICAL_SECTION* cs_;
 };
 
-void Put16(std::vector<uint8_t>& s, uint16_t v) {
-  s.push_back(static_cast<uint8_t>(v));
-  s.push_back(static_cast<uint8_t>(v >> 8));
-}
 
 }  // namespace
 
@@ -281,14 +278,8 @@ int CTestViewer::SavePng(const std::string& path) const {
   const std::vector<uint16_t> pixels = Pixels();
   const size_t width = hello_.width;
   if (pixels.empty() || width == 0) return 0;
-  std::vector<uint8_t> rgb;
-  rgb.reserve(pixels.size() * 3);
-  for (uint16_t p : pixels) {
-    rgb.push_back(static_cast<uint8_t>(((p >> 11) & 0x1F) * 255 / 31));
-    rgb.push_back(static_cast<uint8_t>(((p >> 5) & 0x3F) * 255 / 63));
-    rgb.push_back(static_cast<uint8_t>((p & 0x1F) * 255 / 31));
-  }
-  return harness::WritePng(path, static_cast<int>(width), static_cast<int>(pixels.size() / width), rgb) ? 1 : 0;
+  return harness::WritePng(path, static_cast<int>(width), static_cast<int>(pixels.size() / width), ToRgb(pixels)) ? 1
+                                                                                                                   : 0;
 }
 
 int CTestViewer::SendBytes(const std::vector<uint8_t>& bytes) {
@@ -305,35 +296,31 @@ int CTestViewer::SendBytes(const std::vector<uint8_t>& bytes) {
 
 int CTestViewer::SendPointer(uint16_t type, uint16_t x, uint16_t y) {
   std::vector<uint8_t> s;
-  Put16(s, type);
-  Put16(s, x);
-  Put16(s, y);
+  remote::AppendPointer(s, type, x, y);
   return SendBytes(s);
 }
 
 int CTestViewer::SendKey(uint16_t type, uint16_t key) {
   std::vector<uint8_t> s;
-  Put16(s, type);
-  Put16(s, key);
+  remote::AppendKey(s, type, key);
   return SendBytes(s);
 }
 
-int CTestViewer::SendWheel(uint16_t value) { return SendKey(remote::kWheelStep, value); }
+int CTestViewer::SendWheel(uint16_t value) {
+  std::vector<uint8_t> s;
+  remote::AppendWheel(s, value);
+  return SendBytes(s);
+}
 
 int CTestViewer::SendClipboardText(const std::string& text) {
   std::vector<uint8_t> s;
-  Put16(s, remote::kClipboardText);
-  Put16(s, 0);
-  Put16(s, static_cast<uint16_t>(text.size()));
-  s.insert(s.end(), text.begin(), text.end());
+  remote::AppendClipboardText(s, text);
   return SendBytes(s);
 }
 
 int CTestViewer::SendRequest(uint16_t type) {
   std::vector<uint8_t> s;
-  Put16(s, type);
-  Put16(s, 0);
-  Put16(s, 0);
+  remote::AppendRequest(s, type);
   return SendBytes(s);
 }
 
