@@ -124,6 +124,15 @@ struct CScannedEncoder {
     if (p[i] == p[i + 1]) {
       const size_t limit = left < kMaxRun ? left : kMaxRun;
       const size_t length = 2 + Scan::CountEqual(p + i + 2, p[i], limit - 2);
+      if (length == kMaxRun && left > kMaxRun) {
+        // A long stretch of one colour: measured whole in one scan, it goes
+        // out as the full runs the greedy rules give it one after another;
+        // what is left of it starts the next packet.
+        const size_t stretch = kMaxRun + Scan::CountEqual(p + i + kMaxRun, p[i], left - kMaxRun);
+        const size_t full = stretch / kMaxRun;
+        for (size_t k = 0; k < full; ++k) Run(i, kMaxRun);
+        return full * kMaxRun;
+      }
       Run(i, length);
       return length;
     }
@@ -290,7 +299,13 @@ __attribute__((target("sse2"))) size_t EncodeSse2(const uint16_t* p, size_t n, u
 bool FrameEncoderRuns(FrameEncoder encoder) {
   if (encoder != FrameEncoder::kSse2) return true;
 #ifdef REMOTE_HAVE_SSE2_PATH
-  return __builtin_cpu_supports("sse2");
+  // The processor is asked once; a static 32-bit Windows program gets no
+  // start-up call that would have done it.
+  static const bool sse2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2") != 0;
+  }();
+  return sse2;
 #else
   return false;
 #endif

@@ -103,6 +103,15 @@ TEST(FrameEncoderTest, VariantsAgreeAndDecodeBack) {
       frames.push_back(f);
     }
   }
+  // Long stretches of one colour, of lengths around whole numbers of full runs.
+  for (size_t stretch : {size_t(129), size_t(130), size_t(258), size_t(259), size_t(260), size_t(1000)}) {
+    std::vector<uint16_t> f;
+    while (f.size() < 240 * 320) {
+      f.insert(f.end(), stretch + rng() % 3, static_cast<uint16_t>(rng() % 4));
+      f.push_back(static_cast<uint16_t>(rng()));
+    }
+    frames.push_back(f);
+  }
   for (size_t n = 0; n < frames.size(); ++n) {
     SCOPED_TRACE(n);
     const std::vector<uint16_t>& f = frames[n];

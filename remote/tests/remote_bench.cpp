@@ -1,5 +1,5 @@
-// What Remote costs on the device, run by "./tarvo bench" under Wine:
-// its processor time while it serves a still screen at the 50 ms refresh,
+// What Remote costs on the device, run by "./tarvo bench" under Wine: the
+// frame encoder of the 32-bit build, Remote's processor time while it serves a still screen at the 50 ms refresh,
 // and the time from a tap sent by the viewer to the first frame that shows
 // the tap's effect (a window that changes colour on every press). Each
 // figure is printed beside its goal; exits 1 when Remote cannot be served.
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_frames.h"
 #include "remote.h"
 #include "test_viewer.h"
 
@@ -92,6 +93,8 @@ double Percentile(std::vector<double> values, double fraction) {
 }  // namespace
 
 int wmain() {
+  // The frame encoder as Remote.exe runs it: the 32-bit build under Wine.
+  bench::PrintEncoderFigures("32-bit under Wine");
   HKEY key;
   if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, remote::kRemoteSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                       nullptr) == ERROR_SUCCESS) {
