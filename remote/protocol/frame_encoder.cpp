@@ -231,27 +231,39 @@ struct Sse2Scan {
   }
 };
 
-// Bit j set when q[j] == q[j + 1], for j = 0 .. 63 (reads q[0 .. 64]).
-__attribute__((target("sse2"))) uint64_t EqualNeighbours(const uint16_t* q) {
-  uint64_t mask = 0;
-  for (int c = 0; c < 4; ++c) {
+// The mask of equal neighbours is as wide as the processor's words: 64
+// pixels at a time on x86-64, 32 on i686, where 64-bit shifts and counts
+// cost two operations each.
+#if defined(__x86_64__)
+using NeighbourMask = uint64_t;
+inline size_t LowestBit(uint64_t m) { return static_cast<size_t>(__builtin_ctzll(m)); }
+#else
+using NeighbourMask = uint32_t;
+inline size_t LowestBit(uint32_t m) { return static_cast<size_t>(__builtin_ctz(m)); }
+#endif
+constexpr size_t kMaskBits = 8 * sizeof(NeighbourMask);
+
+// Bit j set when q[j] == q[j + 1], for j below kMaskBits (reads q[0 .. kMaskBits]).
+__attribute__((target("sse2"))) NeighbourMask EqualNeighbours(const uint16_t* q) {
+  NeighbourMask mask = 0;
+  for (size_t c = 0; c < kMaskBits / 16; ++c) {
     const uint16_t* r = q + 16 * c;
     const __m128i lo = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r)),
                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 1)));
     const __m128i hi = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 8)),
                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 9)));
-    const uint64_t bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
+    const NeighbourMask bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
     mask |= bits << (16 * c);
   }
   return mask;
 }
 
-// Short packets are read off a mask of equal neighbours, 64 pixels at a
-// time; long runs and literals are scanned.
+// Short packets are read off a mask of equal neighbours, a word's width of
+// pixels at a time; long runs and literals are scanned.
 __attribute__((target("sse2"))) size_t EncodeSse2(const uint16_t* p, size_t n, uint8_t* out) {
   CScannedEncoder<Sse2Scan> e(p, n, out);
   size_t i = 0;
-  uint64_t mask = 0;
+  NeighbourMask mask = 0;
   size_t valid = 0;  // bits of mask that describe pairs from i on
   while (n - i >= 2) {
     if (valid == 0 && i >= kMaxRun && p[i - 1] == p[i] && p[i - kMaxRun] == p[i]) {
@@ -259,14 +271,14 @@ __attribute__((target("sse2"))) size_t EncodeSse2(const uint16_t* p, size_t n, u
       i += e.ScanPacket(i);
       continue;
     }
-    if (valid < 32) {
-      if (n - i < 65) break;
+    if (valid < kMaskBits / 2) {
+      if (n - i < kMaskBits + 1) break;
       mask = EqualNeighbours(p + i);
-      valid = 64;
+      valid = kMaskBits;
     }
     size_t length;
     if (mask & 1) {
-      const size_t equal = ~mask ? static_cast<size_t>(__builtin_ctzll(~mask)) : 64;
+      const size_t equal = static_cast<NeighbourMask>(~mask) ? LowestBit(static_cast<NeighbourMask>(~mask)) : kMaskBits;
       if (equal < valid) {
         length = equal + 1;
         e.Run(i, length);
@@ -275,7 +287,7 @@ __attribute__((target("sse2"))) size_t EncodeSse2(const uint16_t* p, size_t n, u
         valid = 0;
       }
     } else {
-      const size_t first = mask ? static_cast<size_t>(__builtin_ctzll(mask)) : 64;
+      const size_t first = mask ? LowestBit(mask) : kMaskBits;
       if (first < valid) {
         length = first;
         e.Literal(i, length);
@@ -286,7 +298,7 @@ __attribute__((target("sse2"))) size_t EncodeSse2(const uint16_t* p, size_t n, u
     }
     i += length;
     if (valid) {
-      mask = length < 64 ? mask >> length : 0;
+      mask = length < kMaskBits ? static_cast<NeighbourMask>(mask >> length) : 0;
       valid -= length;
     }
   }
