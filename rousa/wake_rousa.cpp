@@ -2,10 +2,8 @@
 
 #include <windows.h>
 
-#include <cwchar>
-
-#include "launch.h"
 #include "rousa_protocol.h"
+#include "shell_start.h"
 
 namespace rousa {
 
@@ -14,12 +12,7 @@ int WakeRousa(int index) {
     SendMessageW(rousa, kAlarmFiredMessages[index], 0, 0);
     return 1;
   }
-  wchar_t path[MAX_PATH] = {};
-  if (!launchers::ModuleFolder(nullptr, path, MAX_PATH) ||
-      wcslen(path) + wcslen(kRousaProgram) >= MAX_PATH)
-    return 0;
-  wcscat(path, kRousaProgram);
-  return launchers::LaunchStart(path, kLauncherCommandLines[index]);
+  return kit::ShellStartBesideProgram(kRousaProgram, kLauncherCommandLines[index]);
 }
 
 }  // namespace rousa

@@ -3,7 +3,7 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "launch.h"
+#include "shell_start.h"
 
 namespace launchers {
 
@@ -14,7 +14,7 @@ LONG CPanelApplet::Dispatch(HWND, UINT message, LPARAM, LPARAM second) {
       return 1;
     case CPL_DBLCLK:
       // What the shell makes of a missing shortcut is the shell's to show.
-      LaunchStart(entry_.shortcut, nullptr);
+      kit::ShellStart(entry_.shortcut);
       return 0;
     case CPL_NEWINQUIRE:
       if (second) FillInfo(reinterpret_cast<NEWCPLINFO*>(second));

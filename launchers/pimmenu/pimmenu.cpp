@@ -1,9 +1,9 @@
 #include "pimmenu.h"
 
 #include <stdio.h>
-#include <wchar.h>
 
-#include "launch.h"
+#include "program_folder.h"
+#include "shell_start.h"
 
 namespace {
 HINSTANCE g_module = nullptr;
@@ -19,9 +19,7 @@ extern "C" HRESULT WINAPI CePimCommand(HWND, UINT kind, UINT count, const DWORD*
   wchar_t parameters[32];
   swprintf(parameters, _countof(parameters), pimmenu::kShowContactFormat, static_cast<int>(ids[0]));
   wchar_t path[MAX_PATH];
-  if (!launchers::ModuleFolder(g_module, path, MAX_PATH)) return S_OK;
-  if (wcslen(path) + wcslen(pimmenu::kToneDeskProgram) >= MAX_PATH) return S_OK;
-  wcscat(path, pimmenu::kToneDeskProgram);
-  launchers::LaunchStart(path, parameters);
+  if (kit::FileBesideModule(g_module, pimmenu::kToneDeskProgram, path, MAX_PATH))
+    kit::ShellStart(path, parameters);
   return S_OK;
 }
