@@ -19,12 +19,14 @@ int ModuleFolder(HMODULE module, wchar_t* folder, DWORD size) {
 int ProgramFolder(wchar_t* folder, DWORD size) { return ModuleFolder(nullptr, folder, size); }
 
 int FileBesideModule(HMODULE module, const wchar_t* name, wchar_t* path, DWORD size) {
-  if (!ModuleFolder(module, path, size)) return 0;
-  if (wcslen(path) + wcslen(name) >= size) {
-    path[0] = 0;
-    return 0;
-  }
-  wcscat(path, name);
+  if (!size) return 0;
+  wchar_t folder[MAX_PATH];
+  path[0] = 0;
+  if (!ModuleFolder(module, folder, MAX_PATH)) return 0;
+  const size_t folderLength = wcslen(folder);
+  if (folderLength + wcslen(name) >= size) return 0;
+  wcscpy(path, folder);
+  wcscpy(path + folderLength, name);
   return 1;
 }
 

@@ -12,7 +12,7 @@ NOTIFYICONDATAW CTrayIcon::Record() const {
   data.cbSize = kNotifyIconBytes;
   data.hWnd = window_;
   data.uID = id_;
-  data.uFlags = NIF_MESSAGE | NIF_ICON;
+  data.uFlags = kTrayFlags;
   data.uCallbackMessage = callbackMessage_;
   return data;
 }
@@ -36,7 +36,10 @@ int CTrayIcon::Change(HICON icon, const wchar_t* tip) {
 
 void CTrayIcon::Remove() {
   if (!added_) return;
+  // Window and id name the icon; an icon flag without an icon would make the
+  // tray refuse the record and keep the icon.
   NOTIFYICONDATAW data = Record();
+  data.uFlags = 0;
   Shell_NotifyIconW(NIM_DELETE, &data);
   added_ = false;
 }

@@ -17,6 +17,8 @@ namespace kit {
 constexpr DWORD kNotifyIconBytes = 152;
 // Characters of the record's tip text, the terminator included.
 constexpr int kTrayTipChars = 64;
+// Flags of the records that add or change the icon: message and icon, never the tip.
+constexpr UINT kTrayFlags = NIF_MESSAGE | NIF_ICON;
 
 class CTrayIcon {
  public:

@@ -5,6 +5,7 @@
 #include "coredll.h"
 #include "frame_encoder.h"
 #include "registry.h"
+#include "screen_565.h"
 
 namespace remote {
 namespace {
@@ -183,55 +184,11 @@ void CInputPlayer::OnRequest(uint16_t type) { InterlockedExchange(pending_, type
 
 // --- screen capture ---------------------------------------------------------------
 
-CScreenGrabber::~CScreenGrabber() {
-  if (memory_) {
-    SelectObject(memory_, previous_);
-    DeleteDC(memory_);
-  }
-  if (bitmap_) DeleteObject(bitmap_);
-  if (screen_) ReleaseDC(nullptr, screen_);
-}
-
-int CScreenGrabber::Create(int width, int height) {
-  struct {
-    BITMAPINFOHEADER header;
-    DWORD masks[3];
-  } info = {};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = width;
-  info.header.biHeight = -height;  // top row first
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 16;
-  info.header.biCompression = BI_BITFIELDS;
-  info.masks[0] = 0xF800;
-  info.masks[1] = 0x07E0;
-  info.masks[2] = 0x001F;
-  static_assert(sizeof(BITMAPINFOHEADER) == 40, "the bitmap header is 40 bytes");
-  screen_ = GetDC(nullptr);
-  if (!screen_) return 0;
-  void* bits = nullptr;
-  bitmap_ = CreateDIBSection(screen_, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits,
-                             nullptr, 0);
-  memory_ = CreateCompatibleDC(screen_);
-  if (!bitmap_ || !memory_) return 0;
-  previous_ = SelectObject(memory_, bitmap_);
-  pixels_ = static_cast<uint16_t*>(bits);
-  width_ = width;
-  height_ = height;
-  return 1;
-}
-
-void CScreenGrabber::Grab() {
-  BitBlt(memory_, 0, 0, width_, height_, screen_, 0, 0, SRCCOPY);
-  GdiFlush();
-}
-
 // --- the connection -----------------------------------------------------------------
 
 CRemoteConnection::~CRemoteConnection() {
   Disconnect();
   if (refresh_) CloseHandle(refresh_);
-  if (lockMade_) DeleteCriticalSection(&lock_);
 }
 
 int CRemoteConnection::Create(HWND window, int width, int height, int depth, const uint8_t* hello,
@@ -242,8 +199,6 @@ int CRemoteConnection::Create(HWND window, int width, int height, int depth, con
   depth_ = depth;
   std::memcpy(hello_, hello, kHelloSize);
   marker_ = marker;
-  InitializeCriticalSection(&lock_);
-  lockMade_ = true;
   refresh_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   return refresh_ ? 1 : 0;
 }
@@ -280,21 +235,23 @@ int CRemoteConnection::Connect(const CRemoteSettings& settings) {
 
 void CRemoteConnection::Disconnect() {
   if (!capture_) return;
-  EnterCriticalSection(&lock_);
-  stop_ = true;  // an attempt still connecting gives up when it gets through
-  LeaveCriticalSection(&lock_);
+  {
+    kit::CScopedLock hold(lock_);
+    stop_ = true;  // an attempt still connecting gives up when it gets through
+  }
   CloseSocket();
   WaitAnswering(capture_);
   Reap();
 }
 
 void CRemoteConnection::CloseSocket() {
-  EnterCriticalSection(&lock_);
-  if (socket_ != INVALID_SOCKET) closesocket(socket_);  // wakes the threads that use it
-  socket_ = INVALID_SOCKET;
-  InterlockedExchange(&open_, 0);
-  InterlockedExchange(&ending_, 1);
-  LeaveCriticalSection(&lock_);
+  {
+    kit::CScopedLock hold(lock_);
+    if (socket_ != INVALID_SOCKET) closesocket(socket_);  // wakes the threads that use it
+    socket_ = INVALID_SOCKET;
+    InterlockedExchange(&open_, 0);
+    InterlockedExchange(&ending_, 1);
+  }
   if (refresh_) SetEvent(refresh_);
 }
 
@@ -315,13 +272,15 @@ void CRemoteConnection::Capture() {
   const intptr_t connected = RemoteConnect(settings_.host, hello_);
   if (connected < 0) return;  // RemoteConnect has released what it took
   const SOCKET s = static_cast<SOCKET>(connected);
-  EnterCriticalSection(&lock_);
-  const bool stop = stop_;
-  if (!stop) {
-    socket_ = s;
-    InterlockedExchange(&open_, 1);
+  bool stop = false;
+  {
+    kit::CScopedLock hold(lock_);
+    stop = stop_;
+    if (!stop) {
+      socket_ = s;
+      InterlockedExchange(&open_, 1);
+    }
   }
-  LeaveCriticalSection(&lock_);
   if (stop) {
     RemoteClose(s);
     return;
@@ -346,7 +305,7 @@ void CRemoteConnection::Capture() {
 }
 
 void CRemoteConnection::SendFrames(SOCKET s) {
-  CScreenGrabber grabber;
+  kit::CScreen565 grabber;
   if (!grabber.Create(width_, height_)) return;
   const size_t count = static_cast<size_t>(width_) * height_;
   std::vector<uint8_t> encoded(MaxEncodedSize(count));

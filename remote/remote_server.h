@@ -6,7 +6,6 @@
 //   CRemoteSettings    the settings key, read with its defaults
 //   CCursorMarker      the 3 x 3 square drawn on the screen where the viewer points
 //   CInputPlayer       plays the viewer's messages back on the device
-//   CScreenGrabber     copies the screen into 5-6-5 pixels
 //   CRemoteConnection  one attempt or connection and its two threads
 #pragma once
 #include <winsock2.h>
@@ -17,6 +16,7 @@
 
 #include "remote.h"
 #include "remote_protocol.h"
+#include "scoped_lock.h"
 
 namespace remote {
 
@@ -78,29 +78,6 @@ class CInputPlayer : public CViewerHandler {
   CCursorMarker* marker_;  // null when no marker is drawn
 };
 
-class CScreenGrabber {
- public:
-  CScreenGrabber() = default;
-  ~CScreenGrabber();
-  CScreenGrabber(const CScreenGrabber&) = delete;
-  CScreenGrabber& operator=(const CScreenGrabber&) = delete;
-
-  // A top-down 16-bit bitmap of the screen's size; 1 on success.
-  int Create(int width, int height);
-  // Copies the whole screen into the bitmap.
-  void Grab();
-  const uint16_t* Pixels() const { return pixels_; }
-
- private:
-  HDC screen_ = nullptr;
-  HDC memory_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  uint16_t* pixels_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
-};
-
 class CRemoteConnection {
  public:
   CRemoteConnection() = default;
@@ -141,8 +118,7 @@ class CRemoteConnection {
 
   HANDLE refresh_ = nullptr;
   HANDLE capture_ = nullptr;   // the UI thread's: made by Connect, released by Disconnect or the next Connect
-  CRITICAL_SECTION lock_;      // guards socket_ and stop_
-  bool lockMade_ = false;
+  kit::CCriticalSection lock_;  // guards socket_ and stop_
   SOCKET socket_ = INVALID_SOCKET;
   bool stop_ = false;
   volatile LONG open_ = 0;

@@ -2,32 +2,33 @@
 // the connection and the menu a tap on it opens.
 //
 // Classes in this file:
-//   CTrayIcon   the icon, added once, changed when the state changes
+//   CConnectionIcon   the tray icon, changed when the state of the connection changes
 // Functions:
-//   CreateTrayMenu   the menu for the current state
+//   CreateTrayMenu    the menu for the current state
 #pragma once
 #include <windows.h>
 
+#include "tray_icon.h"
+
 namespace remote {
 
-class CTrayIcon {
+class CConnectionIcon {
  public:
-  CTrayIcon() = default;
-  ~CTrayIcon();
-  CTrayIcon(const CTrayIcon&) = delete;
-  CTrayIcon& operator=(const CTrayIcon&) = delete;
+  CConnectionIcon();
+  ~CConnectionIcon();
+  CConnectionIcon(const CConnectionIcon&) = delete;
+  CConnectionIcon& operator=(const CConnectionIcon&) = delete;
 
   // Loads both icons and adds the not-connected one for window; 1 on success.
   int Add(HINSTANCE instance, HWND window);
-  // Shows the icon of this state; the platform is asked only on a change.
+  // Shows the icon of this state with its tip; the platform is asked only on a change.
   void Show(bool connected);
-  void Remove();
+  void Remove() { icon_.Remove(); }
 
  private:
-  HWND window_ = nullptr;
+  kit::CTrayIcon icon_;
   HICON connectedIcon_ = nullptr;
   HICON disconnectedIcon_ = nullptr;
-  bool added_ = false;
   bool connected_ = false;
 };
 

@@ -20,18 +20,6 @@ constexpr DWORD kFetchSizeArgument = 16;
 constexpr DWORD kEventNameBytes = 260;
 const wchar_t* const kSoundFolders[] = {L"\\Windows\\", L"\\Windows\\Rings\\"};
 
-// Holds a critical section for one scope.
-class CHold {
- public:
-  explicit CHold(CRITICAL_SECTION* cs) : cs_(cs) { EnterCriticalSection(cs_); }
-  ~CHold() { LeaveCriticalSection(cs_); }
-  CHold(const CHold&) = delete;
-  CHold& operator=(const CHold&) = delete;
-
- private:
-  CRITICAL_SECTION* cs_;
-};
-
 // True when a plain file name (no folder in it) lies in one of the sound folders.
 bool SoundExists(const wchar_t* name) {
   if (!*name || wcspbrk(name, L"\\/:")) return false;
@@ -51,15 +39,11 @@ bool SoundExists(const wchar_t* name) {
 CRingService::CRingService(const wchar_t* folder) {
   wcsncpy(folder_, folder, MAX_PATH - 1);
   folder_[MAX_PATH - 1] = 0;
-  InitializeCriticalSection(&lock_);
-  InitializeCriticalSection(&switchLock_);
 }
 
 CRingService::~CRingService() {
   StopWatching();
   WaitForThreads(kSwitchMs + 2000);
-  DeleteCriticalSection(&switchLock_);
-  DeleteCriticalSection(&lock_);
 }
 
 void CRingService::WaitForThreads(DWORD timeoutMs) {
@@ -72,13 +56,13 @@ void CRingService::WaitForThreads(DWORD timeoutMs) {
 }
 
 void CRingService::SaveRingTone() {
-  CHold hold(&lock_);
+  kit::CScopedLock hold(lock_);
   RecoverLocked();
   SaveLocked();
 }
 
 void CRingService::RestoreRingTone() {
-  CHold hold(&lock_);
+  kit::CScopedLock hold(lock_);
   RestoreLocked();
 }
 
@@ -122,7 +106,7 @@ void CRingService::LoadTable() {
   // The converter may take seconds; the table is swapped in only when read.
   ringfiles::CRingTable fresh;
   ringfiles::LoadRingSet(folder_, &fresh);
-  CHold hold(&lock_);
+  kit::CScopedLock hold(lock_);
   table_.Swap(fresh);
 }
 
@@ -175,7 +159,7 @@ void CRingService::StartThreadLocked() {
 }
 
 void CRingService::StartWatching() {
-  CHold hold(&lock_);
+  kit::CScopedLock hold(lock_);
   watching_ = false;
   if (radio_ == INVALID_HANDLE_VALUE) {
     radio_ = ril::StreamCreateFile(ril::kRadioDevice, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, 0);
@@ -201,7 +185,7 @@ void CRingService::StartWatching() {
 }
 
 void CRingService::StopWatching() {
-  CHold hold(&lock_);
+  kit::CScopedLock hold(lock_);
   StopWatchingLocked();
 }
 
@@ -268,7 +252,7 @@ void CRingService::RunNotifications(HANDLE event, HANDLE stop) {
     BOOL fetched = FALSE;
     {
       // A stopped watch fetches nothing more, so it never switches a ring tone.
-      CHold hold(&lock_);
+      kit::CScopedLock hold(lock_);
       if (radio_ != INVALID_HANDLE_VALUE && WaitForSingleObject(stop, 0) == WAIT_TIMEOUT) {
         DWORD got = 0;
         fetched = ril::StreamDeviceIoControl(radio_, ril::kFetchCode, nullptr, 0, buffer,
@@ -308,9 +292,9 @@ void CRingService::OnRadioState(const BYTE*) {
 }
 
 void CRingService::SwitchRingTone(const wchar_t* number) {
-  CHold oneSwitch(&switchLock_);
+  kit::CScopedLock oneSwitch(switchLock_);
   {
-    CHold hold(&lock_);
+    kit::CScopedLock hold(lock_);
     if (table_.Count() == 0) return;
     SaveLocked();
     wchar_t chosen[kSavedRingToneChars];
@@ -318,7 +302,7 @@ void CRingService::SwitchRingTone(const wchar_t* number) {
     SetLocked(chosen);
   }
   Sleep(kSwitchMs);
-  CHold hold(&lock_);
+  kit::CScopedLock hold(lock_);
   RestoreLocked();
 }
 

@@ -22,6 +22,7 @@
 #include <atomic>
 
 #include "ring_format.h"
+#include "scoped_lock.h"
 
 namespace toneward {
 
@@ -102,8 +103,8 @@ class CRingService {
   void StartThreadLocked();
 
   wchar_t folder_[MAX_PATH];
-  CRITICAL_SECTION lock_;
-  CRITICAL_SECTION switchLock_;  // held for a whole switch; taken before lock_
+  kit::CCriticalSection lock_;
+  kit::CCriticalSection switchLock_;  // held for a whole switch; taken before lock_
   std::atomic<bool> enabled_{true};
   std::atomic<bool> watching_{false};
   // Until a setting has been read, the ring tone the phone falls back to.

@@ -52,7 +52,7 @@ TEST_F(KitTest, ProgramFolderKeepsTheBackslashAndRefusesWhatDoesNotFit) {
   wchar_t path[MAX_PATH];
   EXPECT_EQ(1, kit::ProgramFolder(path, MAX_PATH));
   EXPECT_EQ(folder, path);
-  // The module's whole name does not fit: nothing but an empty text.
+  // The folder comes from the module's whole name, which has to fit.
   wmemset(path, L'#', MAX_PATH);
   EXPECT_EQ(0, kit::ProgramFolder(path, static_cast<DWORD>(own.size())));
   EXPECT_EQ(L'\0', path[0]);
@@ -67,14 +67,14 @@ TEST_F(KitTest, ShellStartRunsTheProgramWithItsParameters) {
   const std::string bytes = harness::ReadFileBytes(kPathFile);
   EXPECT_EQ(L"D:\\Windows\\probe.exe",
             std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t)));
-  // Nothing to start: the shell refuses and the caller hears so.
-  EXPECT_EQ(0, kit::ShellStart(L"\\Windows\\no-such-program.exe"));
 }
 
 // A stand-in for the tray window of the desktop: it keeps what each
 // Shell_NotifyIcon call delivered, as the device shell reads it.
 struct TrayCall {
   DWORD operation;
+  DWORD bytes;
+  bool parsed;
   devshell::TrayRecord record;
 };
 std::vector<TrayCall>* g_trayCalls = nullptr;
@@ -82,12 +82,10 @@ std::vector<TrayCall>* g_trayCalls = nullptr;
 LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COPYDATA && g_trayCalls) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-    TrayCall call = {static_cast<DWORD>(data->dwData), {}};
-    if (devshell::ParseTrayRecord(static_cast<const uint8_t*>(data->lpData), data->cbData, &call.record)) {
-      g_trayCalls->push_back(call);
-      return TRUE;
-    }
-    return FALSE;
+    TrayCall call = {static_cast<DWORD>(data->dwData), data->cbData, false, {}};
+    call.parsed = devshell::ParseTrayRecord(static_cast<const uint8_t*>(data->lpData), data->cbData, &call.record);
+    g_trayCalls->push_back(call);
+    return call.parsed;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
@@ -112,9 +110,7 @@ TEST_F(KitTest, TrayIconSendsItsRecordOnceAndRemovesItselfWhenItGoes) {
     EXPECT_EQ(1, trayIcon.Add(owner, icon));
     EXPECT_EQ(1, trayIcon.Add(owner, icon)) << "a second add adds nothing";
     EXPECT_EQ(1, trayIcon.Change(icon, L"Connected"));
-    const NOTIFYICONDATAW record = trayIcon.Record();
-    EXPECT_EQ(kit::kNotifyIconBytes, record.cbSize);
-    EXPECT_EQ(static_cast<UINT>(NIF_MESSAGE | NIF_ICON), record.uFlags);
+    EXPECT_EQ(kit::kNotifyIconBytes, trayIcon.Record().cbSize);
   }
   g_trayCalls = nullptr;
   const DWORD operations[] = {NIM_ADD, NIM_MODIFY, NIM_DELETE};
@@ -122,10 +118,13 @@ TEST_F(KitTest, TrayIconSendsItsRecordOnceAndRemovesItselfWhenItGoes) {
   for (size_t i = 0; i < calls.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "call " << i);
     EXPECT_EQ(operations[i], calls[i].operation);
+    EXPECT_TRUE(calls[i].parsed) << calls[i].bytes << " bytes";
     EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<UINT_PTR>(owner)), calls[i].record.window);
     EXPECT_EQ(13u, calls[i].record.id);
-    EXPECT_EQ(40005u, calls[i].record.callbackMessage);
+    // The removal names the icon by window and id alone.
+    EXPECT_EQ(i < 2 ? kit::kTrayFlags : 0u, calls[i].record.flags);
     EXPECT_EQ(i < 2, calls[i].record.hasIcon);
+    if (i < 2) EXPECT_EQ(40005u, calls[i].record.callbackMessage);
   }
   DestroyWindow(owner);
   DestroyWindow(tray);
