@@ -63,5 +63,11 @@ subprocess.run(["convert", "-size", "240x294", "gradient:white-#E8ECF4", os.path
 for program in ("ToneDesk", "GOption", "PlxOption"):
     shortcut(os.path.join(win, program + ".lnk"), f'"\\Windows\\{program}.exe"')
 
+# The Start menu lists the programs a person starts by hand.
+programs = os.path.join(win, "Start Menu", "Programs")
+os.makedirs(programs, exist_ok=True)
+for program in ("ToneDesk", "Rousa", "GOption", "PlxOption", "Remote", "ViewOption", "Restart"):
+    shortcut(os.path.join(programs, program + ".lnk"), f'"\\Windows\\{program}.exe"')
+
 with open(stamp, "w") as f:
     f.write("made\n")

@@ -105,8 +105,15 @@ AYGSHELL_API BOOL WINAPI SHInitDialog(SHINITDLGINFO* info) {
 AYGSHELL_API BOOL WINAPI SHFullScreen(HWND hwnd, DWORD state) {
   if (!IsWindow(hwnd)) return FALSE;
   HWND taskbar = TaskBar();
-  if (taskbar && (state & (SHFS_HIDETASKBAR | SHFS_SHOWTASKBAR)))
-    ShowWindow(taskbar, (state & SHFS_HIDETASKBAR) ? SW_HIDE : SW_SHOWNA);
+  if (taskbar && (state & (SHFS_HIDETASKBAR | SHFS_SHOWTASKBAR))) {
+    const bool hide = (state & SHFS_HIDETASKBAR) != 0;
+    // Full screen is the window's: the shell follows it as it comes and goes.
+    if (hide)
+      SetPropW(taskbar, kFullScreenWindowProp, GetAncestor(hwnd, GA_ROOT));
+    else
+      RemovePropW(taskbar, kFullScreenWindowProp);
+    ShowWindow(taskbar, hide ? SW_HIDE : SW_SHOWNA);
+  }
   if (state & (SHFS_HIDESTARTICON | SHFS_SHOWSTARTICON))
     SetTaskBarProp(taskbar, kStartIconHiddenProp, (state & SHFS_HIDESTARTICON) != 0);
   if (state & (SHFS_HIDESIPBUTTON | SHFS_SHOWSIPBUTTON)) {

@@ -52,6 +52,9 @@ constexpr wchar_t kDoneButtonClass[] = L"TarvoDoneButton";
 // so that the shell draws its Start icon and input-panel button accordingly.
 constexpr wchar_t kStartIconHiddenProp[] = L"TarvoStartIconHidden";
 constexpr wchar_t kSipButtonHiddenProp[] = L"TarvoSipButtonHidden";
+// The window whose SHFullScreen hid the task bar: the shell hides the bar only
+// while that window is in front and shows it again when it is not or is gone.
+constexpr wchar_t kFullScreenWindowProp[] = L"TarvoFullScreenWindow";
 
 // How long the stylus has to stay down for SHRecognizeGesture to see a hold,
 // and how far it may wander meanwhile (pixels in each direction).

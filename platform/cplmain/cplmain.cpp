@@ -6,38 +6,13 @@
 
 #include "coredll.h"
 #include "device_log.h"
+#include "system_prompt.h"
 
 using namespace cplmain;
 
 namespace {
 
 HINSTANCE g_module = nullptr;
-
-// A password typed by the owner; wiped when it goes out of scope.
-class CSecretText {
- public:
-  CSecretText() { m_text[0] = L'\0'; }
-  ~CSecretText() { SecureZeroMemory(m_text, sizeof(m_text)); }
-  CSecretText(const CSecretText&) = delete;
-  CSecretText& operator=(const CSecretText&) = delete;
-
-  // Takes the text of a dialog's edit control and empties the control.
-  void TakeFrom(HWND dialog, int control) {
-    GetDlgItemTextW(dialog, control, m_text, kPasswordChars + 1);
-    SetDlgItemTextW(dialog, control, L"");
-  }
-  wchar_t* Text() { return m_text; }
-  // A copy from LocalAlloc for a caller that frees it; null when out of memory.
-  wchar_t* LocalCopy() const {
-    const size_t bytes = (wcslen(m_text) + 1) * sizeof(wchar_t);
-    auto* copy = static_cast<wchar_t*>(LocalAlloc(LPTR, bytes));
-    if (copy) CopyMemory(copy, m_text, bytes);
-    return copy;
-  }
-
- private:
-  wchar_t m_text[kPasswordChars + 1];
-};
 
 // The module "Redirect" names, when it is a full device path; empty otherwise.
 bool ReadRedirect(wchar_t* module) {
@@ -69,55 +44,6 @@ bool PromptThroughRedirect(HWND parent, BOOL topmost, wchar_t** result) {
   }
   FreeLibrary(library);
   return prompt != nullptr;
-}
-
-struct PromptState {
-  BOOL topmost;
-  wchar_t* accepted;
-};
-
-INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
-  auto* state = reinterpret_cast<PromptState*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrW(dialog, DWLP_USER, lp);
-      SendDlgItemMessageW(dialog, IDC_PASSWORD_EDIT, EM_LIMITTEXT, kPasswordChars, 0);
-      if (reinterpret_cast<PromptState*>(lp)->topmost) {
-        SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      }
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wp) == IDOK) {
-        CSecretText entered;
-        entered.TakeFrom(dialog, IDC_PASSWORD_EDIT);
-        if (CheckPassword(entered.Text())) {
-          platform::DeviceLog(kLogAccepted);
-          state->accepted = entered.LocalCopy();
-          EndDialog(dialog, IDOK);
-        } else {
-          platform::DeviceLog(kLogRejected);
-          SetDlgItemTextW(dialog, IDC_PASSWORD_STATUS, kWrongPasswordText);
-          SetFocus(GetDlgItem(dialog, IDC_PASSWORD_EDIT));
-        }
-      }
-      // The prompt has no way out but the right password.
-      return TRUE;
-  }
-  return FALSE;
-}
-
-// The system's own prompt.
-wchar_t* PromptHere(HWND parent, BOOL topmost) {
-  wchar_t empty[] = L"";
-  if (CheckPassword(empty) || CheckPassword(nullptr)) {
-    return static_cast<wchar_t*>(LocalAlloc(LPTR, sizeof(wchar_t)));
-  }
-  PromptState state = {topmost, nullptr};
-  // Ends only with the right password, or when the prompt cannot be shown
-  // (or is destroyed with its owner), which returns null.
-  DialogBoxParamW(g_module, MAKEINTRESOURCEW(IDD_PASSWORD_PROMPT), parent, PromptProc,
-                  reinterpret_cast<LPARAM>(&state));
-  return state.accepted;
 }
 
 // The panel: the current password (through the prompt) when one is set,
@@ -177,7 +103,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {
 wchar_t* WINAPI PromptForPasswd(HWND parent, BOOL topmost) {
   wchar_t* result = nullptr;
   if (PromptThroughRedirect(parent, topmost, &result)) return result;
-  return PromptHere(parent, topmost);
+  return SystemPrompt(g_module, parent, topmost);
 }
 
 LONG WINAPI CPlApplet(HWND window, UINT message, LPARAM param1, LPARAM) {

@@ -2,6 +2,7 @@
 
 #include "device_log.h"
 #include "device_shell.h"
+#include "power_on_lock.h"
 
 namespace devshell {
 
@@ -31,6 +32,7 @@ int CPowerSwitch::Start(HWND target, UINT message) {
 void CPowerSwitch::TurnOff() {
   if (!on_) return;
   on_ = false;
+  offSince_ = GetTickCount();
   dark_.Show(true);
   platform::DeviceLog(L"%ls", kLogPowerOff);
 }
@@ -40,6 +42,7 @@ void CPowerSwitch::TurnOn() {
   on_ = true;
   dark_.Show(false);
   platform::DeviceLog(L"%ls", kLogPowerOn);
+  if (lock_) lock_->OnTurnOn(GetTickCount() - offSince_);
 }
 
 void CPowerSwitch::KeepDark() {
@@ -62,10 +65,11 @@ bool CPowerSwitch::OnKey(DWORD vk, bool down) {
     wakeKey_ = 0;
     return true;
   }
-  return false;
+  // Locked, keys reach the prompt alone.
+  return lock_ && !lock_->AllowsKey();
 }
 
-bool CPowerSwitch::OnStylus(WPARAM message) {
+bool CPowerSwitch::OnStylus(WPARAM message, POINT point) {
   if (!on_ && message == WM_LBUTTONDOWN) {
     wakeButton_ = true;
     Request(kPowerOn);
@@ -76,7 +80,14 @@ bool CPowerSwitch::OnStylus(WPARAM message) {
     return true;
   }
   // The screen is dark: nothing under the stylus is to be touched.
-  return !on_ && message != WM_MOUSEMOVE;
+  if (!on_) return message != WM_MOUSEMOVE;
+  // Locked, taps reach the prompt alone.
+  if (message == WM_LBUTTONDOWN) lockedButton_ = lock_ && !lock_->AllowsTapAt(point);
+  if (message == WM_LBUTTONUP && lockedButton_) {
+    lockedButton_ = false;
+    return true;
+  }
+  return message != WM_MOUSEMOVE && lock_ && !lock_->AllowsTapAt(point);
 }
 
 LRESULT CALLBACK CPowerSwitch::KeyboardHook(int code, WPARAM wp, LPARAM lp) {
@@ -89,7 +100,9 @@ LRESULT CALLBACK CPowerSwitch::KeyboardHook(int code, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK CPowerSwitch::MouseHook(int code, WPARAM wp, LPARAM lp) {
-  if (code == HC_ACTION && active_ && active_->OnStylus(wp)) return 1;
+  if (code == HC_ACTION && active_ &&
+      active_->OnStylus(wp, reinterpret_cast<const MSLLHOOKSTRUCT*>(lp)->pt))
+    return 1;
   return CallNextHookEx(nullptr, code, wp, lp);
 }
 

@@ -13,6 +13,8 @@
 
 namespace devshell {
 
+class CPowerOnLock;
+
 class CPowerSwitch {
  public:
   CPowerSwitch() = default;
@@ -23,11 +25,14 @@ class CPowerSwitch {
   // Creates the dark screen and installs the hooks, which post power requests
   // (message, wParam kPowerOff / kPowerOn) to target; 1 on success.
   int Start(HWND target, UINT message);
+  // The lock that turning on may lock and that decides, while locked, which
+  // taps and keys pass.
+  void SetLock(CPowerOnLock* lock) { lock_ = lock; }
   // Removes the hooks and the dark screen (also done by the destructor).
   void Stop();
   // Turns the device off (screen dark, logged); nothing when it is off.
   void TurnOff();
-  // Turns the device on (logged); nothing when it is on.
+  // Turns the device on (logged), telling the lock; nothing when it is on.
   void TurnOn();
   bool IsOn() const { return on_; }
   // Keeps the dark screen above windows raised while the device is off.
@@ -38,20 +43,24 @@ class CPowerSwitch {
   static LRESULT CALLBACK MouseHook(int code, WPARAM wp, LPARAM lp);
   // Whether the hooks swallow the key event, after posting any request.
   bool OnKey(DWORD vk, bool down);
-  // Whether the hooks swallow the stylus event, after posting any request.
-  bool OnStylus(WPARAM message);
+  // Whether the hooks swallow the stylus event at point, after posting any request.
+  bool OnStylus(WPARAM message, POINT point);
   void Request(WPARAM request) const;
 
   static CPowerSwitch* active_;
   HHOOK keyboard_ = nullptr;
   HHOOK mouse_ = nullptr;
   CDarkScreen dark_;
+  CPowerOnLock* lock_ = nullptr;
+  DWORD offSince_ = 0;
   HWND target_ = nullptr;
   UINT message_ = 0;
   bool on_ = true;
   // The input that woke the device also ends as it began: unseen.
   DWORD wakeKey_ = 0;
   bool wakeButton_ = false;
+  // A press the lock kept from its window ends as it began: its release too.
+  bool lockedButton_ = false;
 };
 
 }  // namespace devshell

@@ -5,6 +5,7 @@
 #include "boot.h"
 #include "device_log.h"
 #include "device_shell.h"
+#include "full_screen.h"
 #include "run_at_time.h"
 
 namespace devshell {
@@ -16,8 +17,11 @@ int CDeviceShell::Boot() {
       !trayWindow_.Create())
     return 0;
   if (!power_.Start(taskBar_.Handle(), RegisterWindowMessageW(kDevicePowerMessage))) return 0;
+  if (!lock_.Create() || !startMenu_.Create()) return 0;
+  power_.SetLock(&lock_);
   BringTodayToFront();
   SetTimer(taskBar_.Handle(), 1, kTickMs, nullptr);
+  lock_.OnBoot();
   RunStartupFolder(desktop_.Handle());
   return 1;
 }
@@ -33,6 +37,7 @@ void CDeviceShell::OnTick() {
   // A program's hidden window in front (one opening its tray menu) leaves the
   // screen as it was.
   if (front && IsWindowVisible(front)) {
+    FollowFullScreenWindow(taskBar_.Handle(), front);
     const bool inFront = IsTodayWindow(front);
     if (inFront && !todayInFront_)
       BringTodayToFront();
@@ -52,6 +57,7 @@ void CDeviceShell::OnTick() {
   // The device wakes for a program whose time has come.
   if (RunDueApps(desktop_.Handle())) power_.TurnOn();
   power_.KeepDark();
+  lock_.OnTick();
 }
 
 void CDeviceShell::SendForegroundBack() {
@@ -98,6 +104,9 @@ void CDeviceShell::OnPowerRequest(WPARAM request) {
 
 void CDeviceShell::DestroyWindows() {
   KillTimer(taskBar_.Handle(), 1);
+  power_.SetLock(nullptr);
+  lock_.Destroy();
+  startMenu_.Destroy();
   power_.Stop();
   trayWindow_.Destroy();
   taskBar_.Destroy();

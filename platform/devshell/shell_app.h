@@ -7,8 +7,10 @@
 #pragma once
 #include <windows.h>
 
+#include "power_on_lock.h"
 #include "power_switch.h"
 #include "shell_windows.h"
+#include "start_menu.h"
 #include "tray_icons.h"
 
 namespace devshell {
@@ -19,8 +21,8 @@ class CDeviceShell {
   CDeviceShell(const CDeviceShell&) = delete;
   CDeviceShell& operator=(const CDeviceShell&) = delete;
 
-  // Creates the windows, brings the Today screen to the front and runs the
-  // Startup folder; 1 on success.
+  // Creates the windows, brings the Today screen to the front, locks the
+  // device when a password is set and runs the Startup folder; 1 on success.
   int Boot();
   // Runs the message loop until the shell ends; after a restart request it
   // ends every suite program and starts the shell again. The exit code.
@@ -33,6 +35,8 @@ class CDeviceShell {
   void BringTodayToFront();
   // Whether BringTodayToFront is activating the group's windows right now.
   bool IsBringingToday() const { return bringingToday_; }
+  // The Start icon: opens the Start menu, or closes it when open.
+  void ToggleStartMenu() { startMenu_.Toggle(); }
   // Carries out a power request (kPowerOff, kPowerOn, kRestart).
   void OnPowerRequest(WPARAM request);
   // Called every kTickMs: the task bar follows the foreground program, the
@@ -54,6 +58,8 @@ class CDeviceShell {
   CTodayMenuBar menuBar_{tray_};
   CTrayWindow trayWindow_{tray_, menuBar_};
   CPowerSwitch power_;
+  CPowerOnLock lock_;
+  CStartMenu startMenu_;
   bool todayInFront_ = false;
   bool restart_ = false;
   bool bringingToday_ = false;

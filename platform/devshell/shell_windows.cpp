@@ -178,10 +178,14 @@ LRESULT CTaskBar::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
-    case WM_LBUTTONUP:
-      if (programInFront_ && static_cast<short>(LOWORD(lp)) >= kScreenWidth - kCloseButtonWidth)
+    case WM_LBUTTONUP: {
+      const int x = static_cast<short>(LOWORD(lp));
+      if (programInFront_ && x >= kScreenWidth - kCloseButtonWidth)
         shell_.SendForegroundBack();
+      else if (x < kStartIconLeft + kStartIconSize + 4 && !GetPropW(Handle(), aygshell::kStartIconHiddenProp))
+        shell_.ToggleStartMenu();
       return 0;
+    }
     case WM_TIMER:
       shell_.OnTick();
       return 0;

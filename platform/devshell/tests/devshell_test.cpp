@@ -6,123 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "aygshell.h"
-#include "coredll.h"
-#include "device_input.h"
-#include "device_log.h"
-#include "device_shell.h"
-#include "device_test.h"
-#include "tests/shell_session.h"
+#include "shell_test.h"
 
-using harness::DeviceTest;
-using harness::Narrow;
-using harness::ScreenArea;
-using harness::ScreenPixel;
-using harness::WaitUntil;
-using namespace devshell;
+using namespace shell_test;
 
 namespace {
-
-const COLORREF kBlack = RGB(0, 0, 0);
-const COLORREF kWhite = RGB(255, 255, 255);
-const COLORREF kTaskBarBlue = RGB(0, 32, 128);
-const COLORREF kProbeGreen = RGB(0, 255, 0);
-const COLORREF kProbeBlue = RGB(0, 0, 255);
-const COLORREF kMenuBarGrey = RGB(208, 208, 208);
-
-// The screen keeps 5-6-5 pixels; colours compare at that depth.
-unsigned To565(COLORREF c) {
-  return (GetRValue(c) >> 3) << 11 | (GetGValue(c) >> 2) << 5 | GetBValue(c) >> 3;
-}
-
-bool PixelIs(int x, int y, COLORREF colour) { return To565(ScreenPixel(x, y)) == To565(colour); }
-
-std::wstring ClassOf(HWND hwnd) {
-  wchar_t name[128] = {};
-  GetClassNameW(hwnd, name, 128);
-  return name;
-}
-
-std::wstring TextOf(HWND hwnd) {
-  wchar_t text[128] = {};
-  GetWindowTextW(hwnd, text, 128);
-  return text;
-}
-
-DWORD ProcessOf(HWND hwnd) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  return pid;
-}
-
-// Number of times line occurs in the device log.
-int LogCount(const wchar_t* line) {
-  std::string log = harness::ReadFileBytes(platform::DeviceLogPath());
-  std::string needle = Narrow(line);
-  int n = 0;
-  for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;
-  return n;
-}
-
-const DWORD kNone = 0xdeadbeef;
-
-// A value the shell probe wrote, or kNone.
-DWORD RegDword(const wchar_t* name) {
-  DWORD value = kNone, size = sizeof(value);
-  RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\KOVI\\ShellProbe", name, RRF_RT_REG_DWORD, nullptr,
-               &value, &size);
-  return value;
-}
-
-class ShellTest : public DeviceTest {
- protected:
-  void SetUp() override {
-    DeviceTest::SetUp();
-    EndShell();
-    EmptyStartupFolder();
-    powerMessage_ = RegisterWindowMessageW(kDevicePowerMessage);
-  }
-  void TearDown() override {
-    DeviceTest::TearDown();
-    EndShell();
-  }
-
-  // Starts the shell as the device boots it and waits for its task bar.
-  HWND StartShell() {
-    if (!StartProgram(kShellProgram)) return nullptr;
-    HWND bar = harness::WaitForWindow(kTaskBarClass);
-    if (bar) WaitUntil([&] { return PixelIs(120, 1, kTaskBarBlue); }, 5000);
-    return bar;
-  }
-
-  static void EndShell() { EndDeviceShell(); }
-
-  // Every boot of a test starts with nothing to run.
-  static void EmptyStartupFolder() {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(L"\\Windows\\StartUp\\*", &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-      std::wstring path = std::wstring(L"\\Windows\\StartUp\\") + found.cFileName;
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        WaitUntil([&] { return DeleteFileW(path.c_str()) != FALSE; }, 3000);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-  }
-
-  void Request(WPARAM request) {
-    PostMessageW(FindWindowW(kTaskBarClass, nullptr), powerMessage_, request, 0);
-  }
-
-  static bool ScreenIsDark() {
-    const POINT kPoints[] = {{120, 1}, {120, 160}, {5, 310}, {235, 318}};
-    for (const POINT& p : kPoints)
-      if (!PixelIs(p.x, p.y, kBlack)) return false;
-    return true;
-  }
-
-  UINT powerMessage_ = 0;
-};
 
 TEST_F(ShellTest, BootsToTheTaskBarTheTodayScreenAndItsMenuBar) {
   ASSERT_NE(nullptr, StartShell());
@@ -229,20 +117,39 @@ TEST_F(ShellTest, FullScreenCallsHideAndShowTheTaskBarAndItsStartIcon) {
 
   ASSERT_TRUE(SHFullScreen(own, SHFS_HIDETASKBAR));
   EXPECT_FALSE(IsWindowVisible(bar));
-  // Once the task bar has followed a new foreground program it has had its
-  // chance to come back; it must not have.
-  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\shellprobe.exe", L"window"));
-  HWND probe = harness::WaitForWindow(L"TARVO_SHELLPROBE");
-  ASSERT_NE(nullptr, probe);
-  SetForegroundWindow(probe);
-  EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == L"ShellProbe"; }, 3000));
-  EXPECT_FALSE(IsWindowVisible(bar));
-  EXPECT_TRUE(WaitUntil([] { return !PixelIs(120, 1, kTaskBarBlue); }, 3000));
-
   ASSERT_TRUE(SHFullScreen(own, SHFS_SHOWTASKBAR));
   EXPECT_TRUE(IsWindowVisible(bar));
   EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 1, kTaskBarBlue); }, 3000));
   DestroyWindow(own);
+}
+
+TEST_F(ShellTest, FullScreenBelongsToItsWindowInFrontAndEndsWithIt) {
+  HWND bar = StartShell();
+  ASSERT_NE(nullptr, bar);
+  HWND full = CreateWindowW(L"STATIC", L"Full", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr,
+                            nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, full);
+  SetForegroundWindow(full);
+  ASSERT_TRUE(SHFullScreen(full, SHFS_HIDETASKBAR));
+  EXPECT_FALSE(IsWindowVisible(bar));
+  // While its window stays in front, the task bar stays away.
+  WaitUntil([] { return false; }, 600);
+  EXPECT_FALSE(IsWindowVisible(bar));
+
+  // Another program in front: the task bar is back, with that program's title.
+  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\shellprobe.exe", L"window"));
+  HWND probe = harness::WaitForWindow(L"TARVO_SHELLPROBE");
+  ASSERT_NE(nullptr, probe);
+  SetForegroundWindow(probe);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) && TextOf(bar) == L"ShellProbe"; }, 3000));
+  // The full-screen window in front again: the task bar goes again.
+  SetForegroundWindow(full);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(bar); }, 3000));
+  // It is closed: the task bar is back for good.
+  DestroyWindow(full);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }, 3000));
+  EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 1, kTaskBarBlue); }, 3000));
+  EXPECT_EQ(nullptr, GetPropW(bar, aygshell::kFullScreenWindowProp));
 }
 
 TEST_F(ShellTest, PowerKeyAndRequestsTurnTheScreenDarkAndATapOrKeyTurnsItOn) {
@@ -422,6 +329,54 @@ TEST_F(ShellTest, TaskBarClockAndRunAtTimeFollowTheDeviceClockIntoTheNewYear) {
   const size_t lineStart = log.rfind('\n', found);
   const std::string stamp = log.substr(lineStart == std::string::npos ? 0 : lineStart + 1, 18);
   EXPECT_EQ("2027-01-01 00:00:0", stamp) << log;
+}
+
+TEST_F(ShellTest, StartMenuListsTheStartMenuProgramsAndStartsOneByATap) {
+  // Only what the test puts in the Start menu folders: one program, then Settings.
+  for (const wchar_t* folder : {coredll::kStartMenuFolder, coredll::kProgramsFolder}) {
+    WIN32_FIND_DATAW found;
+    const std::wstring base = std::wstring(folder) + L"\\";
+    HANDLE search = FindFirstFileW((base + L"*.lnk").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) continue;
+    do DeleteFileW((base + found.cFileName).c_str());
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  const std::wstring shortcut = std::wstring(coredll::kProgramsFolder) + L"\\Shell Probe.lnk";
+  ASSERT_TRUE(SHCreateShortcut(const_cast<wchar_t*>(shortcut.c_str()),
+                               const_cast<wchar_t*>(L"\"\\Windows\\shellprobe.exe\" window")));
+  ASSERT_NE(nullptr, StartShell());
+  HWND menu = FindWindowW(kStartMenuClass, nullptr);
+  ASSERT_NE(nullptr, menu);
+  auto openMenu = [&] {
+    device_input::DeviceTap(kStartIconCentre, kTaskBarHeight / 2);
+    return WaitUntil([&] { return IsWindowVisible(menu) != FALSE; }, 3000);
+  };
+  // Row r's middle on the screen (below the menu's one-pixel border).
+  auto rowY = [](int r) { return kTaskBarHeight + 1 + r * kStartMenuRowHeight + kStartMenuRowHeight / 2; };
+
+  ASSERT_TRUE(openMenu());
+  RECT r;
+  GetWindowRect(menu, &r);
+  EXPECT_EQ(2 * kStartMenuRowHeight + 2, r.bottom - r.top) << "one program and Settings";
+  device_input::DeviceTap(40, rowY(0));
+  HWND probe = harness::WaitForWindow(L"TARVO_SHELLPROBE");
+  EXPECT_NE(nullptr, probe) << "the program did not start";
+  EXPECT_FALSE(IsWindowVisible(menu));
+  EXPECT_EQ(1, LogCount((std::wstring(kLogStartMenuStart) + shortcut).c_str()));
+  if (probe) PostMessageW(probe, WM_CLOSE, 0, 0);
+
+  ASSERT_TRUE(openMenu());
+  device_input::DeviceTap(40, rowY(1));
+  HWND panel = harness::WaitForWindow(L"CtlPnlHost");
+  EXPECT_NE(nullptr, panel) << "Settings did not open the control panel";
+  if (panel) PostMessageW(panel, WM_CLOSE, 0, 0);
+
+  // A tap elsewhere closes the menu and starts nothing.
+  ASSERT_TRUE(openMenu());
+  device_input::DeviceTap(200, 250);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 3000));
+  EXPECT_EQ(2, LogCount(kLogStartMenuStart));
 }
 
 TEST_F(ShellTest, TrayIconAppearsOnTheMenuBarAndATapReachesItsCallback) {
