@@ -10,7 +10,7 @@
 #include <cwchar>
 
 #include "cplmain.h"
-#include "power_on_lock.h"
+#include "lock_request.h"
 #include "system_prompt.h"
 
 namespace {

@@ -7,24 +7,16 @@
 // windows take taps and keys (the power switch's input hooks ask the lock).
 //
 // Names in this file:
-//   kLockWindowClass, kUnlockRequest, kPromptProgram   where a prompt hands in
 //   kPolicyKey..., kActivePeriodValue                 when the lock asks
 //   kLogLocked, kLogUnlocked, kLogPromptAgain         device log lines
 //   CPowerOnLock                                      the lock
 #pragma once
 #include <windows.h>
 
+#include "lock_request.h"
 #include "shell_windows.h"
 
 namespace devshell {
-
-// The lock's hidden window. A prompt hands in the password it was given as
-// WM_COPYDATA with dwData kUnlockRequest and lpData the UTF-16 text with its
-// terminator; the answer is 1 when it unlocked the device.
-constexpr wchar_t kLockWindowClass[] = L"TarvoPowerOnLock";
-constexpr ULONG_PTR kUnlockRequest = 0x4C4F434B;
-// The program that shows the prompt.
-constexpr wchar_t kPromptProgram[] = L"\\Windows\\lockprompt.exe";
 
 // The inactivity period ("ActivePeriod", DWORD minutes): 0 asks at every
 // turn-on, N asks when the device was off for N minutes or more; a boot always
