@@ -547,6 +547,10 @@ TEST_F(GardoTest, ModeKeySwitchesToTheMaskedPasswordField) {
   GetWindowRect(field, &rect);
   EXPECT_EQ(50, rect.left);
   EXPECT_EQ(74, rect.top);
+  GUITHREADINFO gui = {sizeof(gui)};
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(lock, nullptr), &gui));
+  EXPECT_EQ(field, gui.hwndFocus) << "typing reaches the field";
+  EXPECT_NE(std::string::npos, harness::DeviceLogText().find("input panel up"));
   // Typed text: the right PIN through "Enter" ends the prompt.
   DeviceType(kPin);
   DeviceTap(74, 125);
