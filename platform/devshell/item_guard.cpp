@@ -63,7 +63,7 @@ extern "C" EXCEPTION_DISPOSITION __cdecl GuardHandler(EXCEPTION_RECORD* record, 
 
 }  // namespace
 
-int CallItemEntryGuarded(today::InitializeCustomItemFn entry, today::TODAYLISTITEM* item,
+int CallItemEntryGuarded(today::InitializeCustomItemFn entry, TODAYLISTITEM* item,
                          HWND parent, HWND* window, DWORD* code) {
   *window = nullptr;
   *code = 0;

@@ -14,7 +14,7 @@ namespace devshell {
 // returned, 0 when it crashed (an access violation, an illegal instruction, a
 // division by zero, a stack overflow ...), with the exception's code in *code.
 // Exceptions that the item handles itself never reach the guard.
-int CallItemEntryGuarded(today::InitializeCustomItemFn entry, today::TODAYLISTITEM* item,
+int CallItemEntryGuarded(today::InitializeCustomItemFn entry, TODAYLISTITEM* item,
                          HWND parent, HWND* window, DWORD* code);
 
 }  // namespace devshell

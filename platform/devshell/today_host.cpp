@@ -8,7 +8,6 @@
 namespace devshell {
 namespace {
 
-using today::TODAYLISTITEM;
 
 DWORD ReadDword(HKEY key, const wchar_t* name, DWORD fallback) {
   DWORD value = 0, size = sizeof(value), type = 0;
@@ -222,7 +221,7 @@ bool CTodayHost::ReloadIfRequested() {
 }
 
 LRESULT CTodayHost::DrawWatermark(LPARAM request) const {
-  const auto* info = reinterpret_cast<const today::TODAYDRAWWATERMARKINFO*>(request);
+  const auto* info = reinterpret_cast<const TODAYDRAWWATERMARKINFO*>(request);
   if (!info || !info->hdc) return 0;
   HWND window = info->hwnd ? info->hwnd : screen_;
   if (window != screen_ && !IsChild(screen_, window)) return 0;

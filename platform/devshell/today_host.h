@@ -39,7 +39,7 @@ struct CTodayItem {
   CTodayItem(const CTodayItem&) = delete;
   CTodayItem& operator=(const CTodayItem&) = delete;
 
-  today::TODAYLISTITEM record = {};
+  TODAYLISTITEM record = {};
   HMODULE library = nullptr;
   // Kept loaded after a crash: windows of the library may still exist.
   bool keepLoaded = false;
@@ -76,7 +76,7 @@ class CTodayHost {
 
  private:
   // Loads one item from its key; the loaded item or nullptr (logged).
-  std::unique_ptr<CTodayItem> LoadItem(const today::TODAYLISTITEM& entry, const wchar_t* dll);
+  std::unique_ptr<CTodayItem> LoadItem(const TODAYLISTITEM& entry, const wchar_t* dll);
   void Layout();
 
   HWND screen_ = nullptr;

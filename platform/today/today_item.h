@@ -13,25 +13,13 @@
 
 #include <cstddef>
 
-namespace today {
-
-// Sent to an item's window before the screen unloads the item; wParam and
-// lParam both carry the item's record.
-constexpr UINT WM_TODAYCUSTOM_CLEARCACHE = WM_USER + 242;  // 0x4F2
-// Sent to an item's window every two seconds; wParam and lParam both carry the
-// item's record. An item that changed its height ("cyp") answers 1 and the
-// screen lays the items out again; 0 otherwise.
-constexpr UINT WM_TODAYCUSTOM_QUERYREFRESHCACHE = WM_USER + 243;  // 0x4F3
-// Sent by an item to the Today screen (its parent): lParam points to a
-// TODAYDRAWWATERMARKINFO; the screen paints its background (theme colour and
-// watermark picture) into that rectangle of that window's device context.
-constexpr UINT TODAYM_DRAWWATERMARK = WM_USER + 101;  // 0x465
-
+// The Today screen's record and the watermark request are the platform's own
+// types, outside the namespace, as every item and host names them.
 // The Today screen's record of one item, owned by the screen and handed to
-// the item's entry point and with the messages above.
+// the item's entry point and with the messages of namespace today.
 struct TODAYLISTITEM {
-  wchar_t szName[MAX_PATH];     // the item's key name under kTodayItemsKey
-  DWORD tlit;                   // the item's "Type" (kCustomItemType for a library)
+  wchar_t szName[MAX_PATH];     // the item's key name under today::kTodayItemsKey
+  DWORD tlit;                   // the item's "Type" (today::kCustomItemType for a library)
   DWORD dwOrder;                // "Order": position among the items, smaller first
   DWORD cyp;                    // the item's height in pixels, set by the item
   BOOL fEnabled;                // "Enabled"
@@ -55,6 +43,20 @@ struct TODAYDRAWWATERMARKINFO {
   HWND hwnd;   // the item's window that hdc belongs to
 };
 static_assert(sizeof(TODAYDRAWWATERMARKINFO) == 24, "the watermark request is 24 bytes");
+
+namespace today {
+
+// Sent to an item's window before the screen unloads the item; wParam and
+// lParam both carry the item's record.
+constexpr UINT WM_TODAYCUSTOM_CLEARCACHE = WM_USER + 242;  // 0x4F2
+// Sent to an item's window every two seconds; wParam and lParam both carry the
+// item's record. An item that changed its height ("cyp") answers 1 and the
+// screen lays the items out again; 0 otherwise.
+constexpr UINT WM_TODAYCUSTOM_QUERYREFRESHCACHE = WM_USER + 243;  // 0x4F3
+// Sent by an item to the Today screen (its parent): lParam points to a
+// TODAYDRAWWATERMARKINFO; the screen paints its background (theme colour and
+// watermark picture) into that rectangle of that window's device context.
+constexpr UINT TODAYM_DRAWWATERMARK = WM_USER + 101;  // 0x465
 
 // The item library's entry point (ordinal 240, no name): makes the item's
 // window as a child of parent and sets item->cyp; nullptr when it shows nothing.

@@ -20,7 +20,7 @@ int Charge(bool* mains) {
   return status.BatteryLifePercent <= 100 ? status.BatteryLifePercent : -1;
 }
 
-std::wstring Text(const today::TODAYLISTITEM& item) {
+std::wstring Text(const TODAYLISTITEM& item) {
   bool mains = false;
   const int charge = Charge(&mains);
   std::wstring text = L"Battery";
@@ -30,7 +30,7 @@ std::wstring Text(const today::TODAYLISTITEM& item) {
   return text;
 }
 
-void Paint(HDC dc, const RECT& client, const today::TODAYLISTITEM& item) {
+void Paint(HDC dc, const RECT& client, const TODAYLISTITEM& item) {
   bool mains = false;
   const int charge = Charge(&mains);
   // A meter: a frame with the charge filled in.
@@ -47,13 +47,13 @@ void Paint(HDC dc, const RECT& client, const today::TODAYLISTITEM& item) {
   DrawItemLine(dc, 62, 2, client.right - 4, Text(item), false);
 }
 
-std::wstring Content(const today::TODAYLISTITEM& item) { return Text(item); }
+std::wstring Content(const TODAYLISTITEM& item) { return Text(item); }
 
 const ItemKind kBatteryItem = {L"TarvoBatteryItem", 20, Paint, Content, nullptr};
 
 }  // namespace
 
-extern "C" HWND WINAPI InitializeBatteryItem(today::TODAYLISTITEM* item, HWND parent) {
+extern "C" HWND WINAPI InitializeBatteryItem(TODAYLISTITEM* item, HWND parent) {
   return CreateItemWindow(kBatteryItem, item, parent);
 }
 
@@ -61,7 +61,7 @@ extern "C" HWND WINAPI InitializeBatteryItem(today::TODAYLISTITEM* item, HWND pa
 extern "C" INT_PTR CALLBACK BatteryItemOptions(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: {
-      auto* item = reinterpret_cast<today::TODAYLISTITEM*>(lp);
+      auto* item = reinterpret_cast<TODAYLISTITEM*>(lp);
       SetWindowLongPtrW(dialog, DWLP_USER, lp);
       const DWORD show = item ? ReadItemDword(item->szName, kValueShowPercent, 1) : 1;
       CheckDlgButton(dialog, kShowPercentCheck, show ? BST_CHECKED : BST_UNCHECKED);
@@ -69,7 +69,7 @@ extern "C" INT_PTR CALLBACK BatteryItemOptions(HWND dialog, UINT msg, WPARAM wp,
     }
     case WM_COMMAND:
       if (LOWORD(wp) == IDOK) {
-        auto* item = reinterpret_cast<today::TODAYLISTITEM*>(GetWindowLongPtrW(dialog, DWLP_USER));
+        auto* item = reinterpret_cast<TODAYLISTITEM*>(GetWindowLongPtrW(dialog, DWLP_USER));
         if (item)
           WriteItemDword(item->szName, kValueShowPercent,
                          IsDlgButtonChecked(dialog, kShowPercentCheck) == BST_CHECKED);

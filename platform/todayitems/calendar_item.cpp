@@ -15,13 +15,13 @@ std::wstring Today() {
   return text;
 }
 
-std::wstring Appointment(const today::TODAYLISTITEM& item) {
+std::wstring Appointment(const TODAYLISTITEM& item) {
   return todayitems::ReadItemString(item.szName, kValueAppointment, kNoAppointment);
 }
 
-std::wstring Content(const today::TODAYLISTITEM& item) { return Today() + L"\n" + Appointment(item); }
+std::wstring Content(const TODAYLISTITEM& item) { return Today() + L"\n" + Appointment(item); }
 
-void Paint(HDC dc, const RECT& client, const today::TODAYLISTITEM& item) {
+void Paint(HDC dc, const RECT& client, const TODAYLISTITEM& item) {
   todayitems::DrawItemLine(dc, 6, 2, client.right - 4, Today(), true);
   todayitems::DrawItemLine(dc, 6, 18, client.right - 4, Appointment(item), false);
 }
@@ -30,7 +30,7 @@ const todayitems::ItemKind kCalendarItem = {L"TarvoCalendarItem", 36, Paint, Con
 
 }  // namespace
 
-extern "C" HWND WINAPI InitializeCalendarItem(today::TODAYLISTITEM* item, HWND parent) {
+extern "C" HWND WINAPI InitializeCalendarItem(TODAYLISTITEM* item, HWND parent) {
   return todayitems::CreateItemWindow(kCalendarItem, item, parent);
 }
 

@@ -10,7 +10,7 @@ HINSTANCE g_instance;
 // What each item window keeps: its kind and the record the Today screen owns.
 struct ItemWindow {
   const ItemKind* kind;
-  today::TODAYLISTITEM* item;
+  TODAYLISTITEM* item;
   std::wstring shown;
 };
 
@@ -70,11 +70,11 @@ BOOL ItemLibraryMain(const ItemKind& kind, HINSTANCE instance, DWORD reason) {
 void PaintItemBackground(HWND window, HDC dc) {
   RECT client;
   GetClientRect(window, &client);
-  today::TODAYDRAWWATERMARKINFO info = {dc, client, window};
+  TODAYDRAWWATERMARKINFO info = {dc, client, window};
   SendMessageW(GetParent(window), today::TODAYM_DRAWWATERMARK, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-HWND CreateItemWindow(const ItemKind& kind, today::TODAYLISTITEM* item, HWND parent) {
+HWND CreateItemWindow(const ItemKind& kind, TODAYLISTITEM* item, HWND parent) {
   if (!item || !item->fEnabled) return nullptr;
   HINSTANCE instance = g_instance;
   WNDCLASSW wc = {};

@@ -20,10 +20,10 @@ struct ItemKind {
   const wchar_t* windowClass;
   DWORD height;
   // Draws the item's content over its background.
-  void (*paint)(HDC dc, const RECT& client, const today::TODAYLISTITEM& item);
+  void (*paint)(HDC dc, const RECT& client, const TODAYLISTITEM& item);
   // Asked at every refresh query: a text of what the item shows, so that it
   // is redrawn when that changes; nullptr when it never changes.
-  std::wstring (*content)(const today::TODAYLISTITEM& item);
+  std::wstring (*content)(const TODAYLISTITEM& item);
   // A tap at x, y of the item; nullptr when taps do nothing.
   void (*tap)(HWND window, int x, int y);
 };
@@ -34,7 +34,7 @@ BOOL ItemLibraryMain(const ItemKind& kind, HINSTANCE instance, DWORD reason);
 // The entry point at ordinal 240: registers kind's class on first use and
 // makes item's window, a child of parent, with cyp set to kind's height;
 // nullptr for a disabled item.
-HWND CreateItemWindow(const ItemKind& kind, today::TODAYLISTITEM* item, HWND parent);
+HWND CreateItemWindow(const ItemKind& kind, TODAYLISTITEM* item, HWND parent);
 // Asks the Today screen (window's parent) to paint its background over
 // window's client area into dc.
 void PaintItemBackground(HWND window, HDC dc);

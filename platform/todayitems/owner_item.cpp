@@ -17,9 +17,9 @@ std::wstring OwnerField(size_t at) {
   return record + at;  // each field ends at its first zero; the record's end is one
 }
 
-std::wstring Content(const today::TODAYLISTITEM&) { return OwnerField(kNameAt) + L"\n" + OwnerField(kCompanyAt); }
+std::wstring Content(const TODAYLISTITEM&) { return OwnerField(kNameAt) + L"\n" + OwnerField(kCompanyAt); }
 
-void Paint(HDC dc, const RECT& client, const today::TODAYLISTITEM&) {
+void Paint(HDC dc, const RECT& client, const TODAYLISTITEM&) {
   std::wstring name = OwnerField(kNameAt);
   if (name.empty()) name = L"Tap here to set owner information";
   todayitems::DrawItemLine(dc, 6, 2, client.right - 4, name, true);
@@ -30,7 +30,7 @@ const todayitems::ItemKind kOwnerItem = {L"TarvoOwnerItem", 36, Paint, Content, 
 
 }  // namespace
 
-extern "C" HWND WINAPI InitializeOwnerItem(today::TODAYLISTITEM* item, HWND parent) {
+extern "C" HWND WINAPI InitializeOwnerItem(TODAYLISTITEM* item, HWND parent) {
   return todayitems::CreateItemWindow(kOwnerItem, item, parent);
 }
 

@@ -18,11 +18,11 @@ namespace {
 constexpr wchar_t kClass[] = L"TarvoTestItem";
 HINSTANCE g_instance;
 
-std::wstring KeyOf(const today::TODAYLISTITEM* item) {
+std::wstring KeyOf(const TODAYLISTITEM* item) {
   return std::wstring(today::kTodayItemsKey) + L"\\" + item->szName;
 }
 
-DWORD Read(const today::TODAYLISTITEM* item, const wchar_t* name, DWORD fallback) {
+DWORD Read(const TODAYLISTITEM* item, const wchar_t* name, DWORD fallback) {
   DWORD value = 0, size = sizeof(value);
   if (RegGetValueW(HKEY_LOCAL_MACHINE, KeyOf(item).c_str(), name, RRF_RT_REG_DWORD, nullptr, &value,
                    &size) != ERROR_SUCCESS)
@@ -30,16 +30,16 @@ DWORD Read(const today::TODAYLISTITEM* item, const wchar_t* name, DWORD fallback
   return value;
 }
 
-void Write(const today::TODAYLISTITEM* item, const wchar_t* name, DWORD value) {
+void Write(const TODAYLISTITEM* item, const wchar_t* name, DWORD value) {
   RegSetKeyValueW(HKEY_LOCAL_MACHINE, KeyOf(item).c_str(), name, REG_DWORD, &value, sizeof(value));
 }
 
-today::TODAYLISTITEM* ItemOf(HWND hwnd) {
-  return reinterpret_cast<today::TODAYLISTITEM*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+TODAYLISTITEM* ItemOf(HWND hwnd) {
+  return reinterpret_cast<TODAYLISTITEM*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  today::TODAYLISTITEM* item = ItemOf(hwnd);
+  TODAYLISTITEM* item = ItemOf(hwnd);
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;
@@ -61,14 +61,14 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (item) Write(item, L"Tapped", LOWORD(lp));
       return 0;
     case today::WM_TODAYCUSTOM_QUERYREFRESHCACHE: {
-      auto* record = reinterpret_cast<today::TODAYLISTITEM*>(lp);
+      auto* record = reinterpret_cast<TODAYLISTITEM*>(lp);
       const DWORD next = Read(record, L"NextHeight", record->cyp);
       if (next == record->cyp) return 0;
       record->cyp = next;
       return 1;
     }
     case today::WM_TODAYCUSTOM_CLEARCACHE:
-      Write(reinterpret_cast<today::TODAYLISTITEM*>(lp), L"Cleared", 1);
+      Write(reinterpret_cast<TODAYLISTITEM*>(lp), L"Cleared", 1);
       return 0;
     default:
       return DefWindowProcW(hwnd, msg, wp, lp);
@@ -77,7 +77,7 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-extern "C" HWND WINAPI InitializeTestItem(today::TODAYLISTITEM* item, HWND parent) {
+extern "C" HWND WINAPI InitializeTestItem(TODAYLISTITEM* item, HWND parent) {
   if (Read(item, L"Crash", 0)) {
     volatile int* nowhere = nullptr;
     *nowhere = 1;

@@ -174,6 +174,16 @@ TEST_F(TodayHostTest, AReloadBuildsTheScreenAgainFromTheRegistry) {
   EXPECT_TRUE(ShowsSoon(kItemX, kItemsTop + 31, kGreen));
 }
 
+// The handheld's senders post the reload message; this desktop refuses to
+// post it (it may carry a pointer), so the suite sends it from a thread of its
+// own and the tests above send it. Once this starts failing, posting works here
+// and the reload test should post it as the handheld does.
+TEST_F(TodayHostTest, ThisDesktopRefusesToPostTheReloadMessage) {
+  SetLastError(0xdeadbeef);
+  EXPECT_FALSE(PostMessageW(HWND_BROADCAST, WM_WININICHANGE, today::kReloadWParam, 0));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_MESSAGE_SYNC_ONLY), GetLastError());
+}
+
 TEST_F(TodayHostTest, AnItemThatGrowsOnARefreshMovesTheItemsBelowIt) {
   AddItem(L"Alpha", 1, 20, kRed);
   AddItem(L"Bravo", 2, 20, kGreen);

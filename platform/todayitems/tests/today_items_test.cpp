@@ -86,7 +86,7 @@ TEST_F(TodayItemsTest, TheBatteryItemsOptionsDialogWritesItsChoice) {
   HRSRC found = FindResourceW(library, MAKEINTRESOURCEW(today::kItemOptionsDialog), MAKEINTRESOURCEW(5));
   ASSERT_TRUE(found);
   auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(library, found)));
-  today::TODAYLISTITEM item = {};
+  TODAYLISTITEM item = {};
   wcscpy(item.szName, kSamples[2].name);
   item.fEnabled = 1;
   item.fOptions = 1;
