@@ -142,10 +142,14 @@ void RunThemeFile(const wchar_t* theme) {
 // caller wait for every window and, in the Today screen's own process, reload
 // the Today screen in the middle of the caller's handler. Sent from here it
 // arrives when each receiver next takes messages, as a posted one would.
-DWORD WINAPI BroadcastReload(void*) {
+// self is a reference to the module this code lives in, taken for the
+// thread: in the Today item the reload unloads that module while this thread
+// may still wait for other windows, so the thread lets it go only as it ends.
+DWORD WINAPI BroadcastReload(void* self) {
   DWORD_PTR answer = 0;
   SendMessageTimeoutW(HWND_BROADCAST, WM_WININICHANGE, kReloadWParam, 0, SMTO_ABORTIFHUNG,
                       kBroadcastWaitMs, &answer);
+  if (self) FreeLibraryAndExitThread(static_cast<HMODULE>(self), 0);
   return 0;
 }
 
@@ -322,8 +326,15 @@ void RestorePage(int page, int dateOff, int prune) {
     }
   }
   if (dateOff) WriteDWORDTo(kTodayKey, kValueDate, 0);
-  HANDLE sender = CreateThread(nullptr, 0, BroadcastReload, nullptr, 0, nullptr);
-  if (sender) CloseHandle(sender);
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                     reinterpret_cast<LPCWSTR>(&BroadcastReload), &self);
+  HANDLE sender = CreateThread(nullptr, 0, BroadcastReload, self, 0, nullptr);
+  if (sender) {
+    CloseHandle(sender);
+  } else if (self) {
+    FreeLibrary(self);
+  }
   WriteDWORDTo(kPlexaKey, kValueCurrent, static_cast<DWORD>(page));
   Sleep(kRestoreSettleMs);
 }
