@@ -213,7 +213,10 @@ function(tarvo_benchmark name)
 endfunction()
 
 # tarvo_fuzz_target(NAME SOURCES ... [LIBS ...] [CORPUS dir])
-# A libFuzzer target; the test command runs each one for a few seconds.
+# A libFuzzer target with its kept corpus, the folder corpus/NAME beside its
+# first source, which "./tarvo fuzz" adds to; CORPUS names a folder of seed
+# inputs besides. The test command runs the kept corpus and the seeds, then a
+# fixed number of mutations from a fixed seed (tools/fuzz.py).
 function(tarvo_fuzz_target name)
   cmake_parse_arguments(P "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT TARVO_NATIVE)
@@ -224,15 +227,33 @@ function(tarvo_fuzz_target name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
-  set(work "${CMAKE_BINARY_DIR}/fuzz/${name}")
-  file(MAKE_DIRECTORY "${work}")
-  set(corpus_args "${work}")
-  if(P_CORPUS)
-    list(APPEND corpus_args "${P_CORPUS}")
-  endif()
+  # Coverage inside the units under test, not only in the fuzz entry point:
+  # without it the fuzzer sees no new paths and keeps nothing it finds.
+  foreach(lib ${P_LIBS})
+    if(TARGET ${lib})
+      target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+  endforeach()
+  list(GET P_SOURCES 0 first_source)
+  get_filename_component(source_dir "${CMAKE_CURRENT_SOURCE_DIR}/${first_source}" DIRECTORY)
+  set(kept "${source_dir}/corpus/${name}")
   add_test(NAME ${name}
-    COMMAND ${name} -max_total_time=${TARVO_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus_args})
+    COMMAND python3 "${CMAKE_SOURCE_DIR}/tools/fuzz.py" check "${TARVO_RESULTS_DIR}" ${name}
+            $<TARGET_FILE:${name}> ${TARVO_FUZZ_RUNS} "${kept}" ${P_CORPUS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
+  # One line per target in the list that "./tarvo fuzz" reads.
+  set_property(GLOBAL APPEND PROPERTY TARVO_FUZZ_TARGETS "${name}\t$<TARGET_FILE:${name}>\t${kept}\t${P_CORPUS}")
+endfunction()
+
+# Writes the list of fuzz targets (name, executable, kept corpus, seed folder)
+# that "./tarvo fuzz" reads; called once, after every folder is added.
+function(tarvo_write_fuzz_targets)
+  if(NOT TARVO_NATIVE)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY TARVO_FUZZ_TARGETS)
+  string(REPLACE ";" "\n" lines "${targets}")
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/fuzz-targets.txt" CONTENT "${lines}\n")
 endfunction()
 
 # tarvo_native_program(NAME SOURCES ... [LIBS ...])
