@@ -4,7 +4,8 @@
 #include <cstring>
 
 // The decoder proper is the single-header library, kept private to this unit
-// and limited to the three formats the device reads.
+// and limited to the three formats the device reads; the copy included here
+// has its JPEG bit reader mended (platform/imgdecmp/CMakeLists.txt).
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_NO_STDIO
