@@ -6,6 +6,7 @@
 
 #include "coredll.h"
 #include "device_log.h"
+#include "panel_applet.h"
 #include "system_prompt.h"
 
 using namespace cplmain;
@@ -106,7 +107,7 @@ wchar_t* WINAPI PromptForPasswd(HWND parent, BOOL topmost) {
   return SystemPrompt(g_module, parent, topmost);
 }
 
-LONG WINAPI CPlApplet(HWND window, UINT message, LPARAM param1, LPARAM) {
+LONG WINAPI CPlApplet(HWND window, UINT message, LPARAM param1, LPARAM param2) {
   switch (message) {
     case kCplInit:
       return 1;
@@ -117,6 +118,17 @@ LONG WINAPI CPlApplet(HWND window, UINT message, LPARAM param1, LPARAM) {
       if (param1 != kPasswordApplet) return 1;
       RunPasswordPanel(window);
       return 0;
+    case kCplNewInquire: {
+      // Only the password panel has an entry of its own in the list.
+      auto* info = reinterpret_cast<launchers::NEWCPLINFO*>(param2);
+      if (param1 != kPasswordApplet || !info) return 1;
+      ZeroMemory(info, sizeof(*info));
+      info->dwSize = sizeof(*info);
+      info->hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+      lstrcpynW(info->szName, kPanelName, _countof(info->szName));
+      lstrcpynW(info->szInfo, kPanelInfo, _countof(info->szInfo));
+      return 0;
+    }
   }
   return 0;
 }

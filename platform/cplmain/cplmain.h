@@ -45,12 +45,17 @@ constexpr DWORD kRedirectChars = 128;
 constexpr UINT kCplInit = 1;
 constexpr UINT kCplGetCount = 2;
 constexpr UINT kCplDblClk = 5;
+constexpr UINT kCplExit = 4;
 constexpr UINT kCplStop = 7;
+constexpr UINT kCplNewInquire = 8;
 constexpr LPARAM kPasswordApplet = 1;
 
 // Window titles and the texts the owner sees.
 constexpr wchar_t kPromptTitle[] = L"Enter Password";
 constexpr wchar_t kPanelTitle[] = L"Password";
+// The password panel's entry in the control panel's list.
+constexpr wchar_t kPanelName[] = L"Password";
+constexpr wchar_t kPanelInfo[] = L"Sets or changes the device's password.";
 constexpr wchar_t kWrongPasswordText[] = L"Incorrect password. Try again.";
 constexpr wchar_t kMismatchText[] = L"The passwords do not match.";
 constexpr wchar_t kNotSetText[] = L"The password could not be set.";

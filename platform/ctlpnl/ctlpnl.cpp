@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "applet_list.h"
 #include "cplmain.h"
 #include "ctlpnl.h"
 #include "device_log.h"
@@ -17,12 +18,63 @@ namespace {
 // Below the shell's 26-pixel task bar, the rest of the 240 x 320 screen.
 constexpr int kTop = 26;
 
+// The main page's applets, while it is shown.
+ctlpnl::CAppletList g_applets;
+// Posted by the list when a tap chose an entry: opened once the tap is over.
+constexpr UINT kOpenChosen = WM_APP + 1;
+
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
+  switch (msg) {
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_MEASUREITEM:
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = ctlpnl::kAppletRowHeight;
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (item->itemID >= g_applets.Entries().size()) return TRUE;
+      const auto& entry = g_applets.Entries()[item->itemID];
+      FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_WINDOW));
+      const int top = item->rcItem.top + (ctlpnl::kAppletRowHeight - 32) / 2;
+      if (entry.icon) DrawIconEx(item->hDC, item->rcItem.left + 4, top, entry.icon, 32, 32, 0, nullptr, DI_NORMAL);
+      RECT text = item->rcItem;
+      text.left += 44;
+      SetBkMode(item->hDC, TRANSPARENT);
+      SetTextColor(item->hDC, GetSysColor(COLOR_WINDOWTEXT));
+      DrawTextW(item->hDC, entry.name.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wp) == ctlpnl::kAppletListId && HIWORD(wp) == LBN_SELCHANGE)
+        PostMessageW(hwnd, kOpenChosen, 0, 0);
+      return 0;
+    case kOpenChosen: {
+      HWND list = GetDlgItem(hwnd, ctlpnl::kAppletListId);
+      const LRESULT chosen = SendMessageW(list, LB_GETCURSEL, 0, 0);
+      // No entry stays chosen: the next tap on it opens it again.
+      SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      if (chosen >= 0) g_applets.Open(static_cast<size_t>(chosen), hwnd);
+      return 0;
+    }
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// The main page: a list of the applets of every ".cpl" in "\Windows\".
+void ShowAppletList(HWND hwnd, HINSTANCE inst) {
+  g_applets.Load(ctlpnl::kAppletFolder);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  HWND list = CreateWindowExW(0, L"LISTBOX", L"",
+                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
+                                  LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                              0, 0, client.right, client.bottom, hwnd,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(ctlpnl::kAppletListId)),
+                              inst, nullptr);
+  SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+  for (const auto& entry : g_applets.Entries())
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name.c_str()));
 }
 
 // Splits a panel request, "module.cpl" or "module.cpl N,page" (the module
@@ -75,7 +127,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, wchar_t* commandLine, int show) {
   std::wstring panel = commandLine ? commandLine : L"";
   size_t first = panel.find_first_not_of(L" \t");
   panel = first == std::wstring::npos ? L"" : panel.substr(first);
-  if (panel.empty()) panel = ctlpnl::kMainPage;
+  const bool mainPage = panel.empty();
+  if (mainPage) panel = ctlpnl::kMainPage;
   platform::DeviceLog(ctlpnl::kLogPanel, panel.c_str());
 
   WNDCLASSW wc = {};
@@ -90,14 +143,18 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, wchar_t* commandLine, int show) {
                               WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, kTop, width, height, nullptr,
                               nullptr, inst, nullptr);
   if (!hwnd) return 1;
-  const std::wstring text = L"Control panel\r\n\r\n" + panel;
-  RECT client;
-  GetClientRect(hwnd, &client);
-  HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 8,
-                               client.right - 16, client.bottom - 16, hwnd,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(ctlpnl::kPanelTextId)),
-                               inst, nullptr);
-  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+  if (mainPage) {
+    ShowAppletList(hwnd, inst);
+  } else {
+    const std::wstring text = L"Control panel\r\n\r\n" + panel;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 8,
+                                 client.right - 16, client.bottom - 16, hwnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(ctlpnl::kPanelTextId)),
+                                 inst, nullptr);
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+  }
   ShowWindow(hwnd, show ? show : SW_SHOWNORMAL);
   UpdateWindow(hwnd);
   if (RunPanel(hwnd, panel) && IsWindow(hwnd)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
