@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "coredll.h"
+#include "face_geometry.h"
 #include "registry.h"
 
 namespace rousa {
@@ -78,7 +79,10 @@ void CAlarmStore::LoadAlarm(AlarmRecord* alarm) {
     DWORD length = MAX_PATH;
     if (key.ReadString(kWaveValue, wave, &length)) wcscpy_s(alarm->wave, wave);
     ReadValue(key, kVolValue, &alarm->volume);
+    if (alarm->volume > kMaxAlarmVolume) alarm->volume = kDefaultVolume;
     ReadValue(key, kTimeValue, &alarm->ringMinutes);
+    if (alarm->ringMinutes < kMinListMinutes || alarm->ringMinutes > kMaxListMinutes)
+      alarm->ringMinutes = kDefaultRingMinutes;
   }
   alarm->scheduled = SYSTEMTIME{};
   alarm->scheduled.wHour = static_cast<WORD>(alarm->hour);
@@ -120,6 +124,9 @@ void CAlarmStore::LoadClockOptions(ClockOptions* options) {
   if (key.ReadString(kClockTypeValue, text, &length))
     options->digital = wcscmp(text, kClockDigital) == 0;
   ReadValue(key, kSnoozeValue, &options->snoozeMinutes);
+  // A snooze of 0 would register the present moment and ring again at once, for ever.
+  if (options->snoozeMinutes < kMinListMinutes || options->snoozeMinutes > kMaxListMinutes)
+    options->snoozeMinutes = kDefaultSnoozeMinutes;
   ReadValue(key, kTextValue, &options->textColour);
   ReadValue(key, kBackValue, &options->backColour);
 }
@@ -158,7 +165,18 @@ bool CAlarmScheduler::IsSnoozed(const AlarmRecord& alarm) {
 
 // --- CAlarmRinger ----------------------------------------------------------------
 
+const wchar_t* CAlarmRinger::PlayableWave(const AlarmRecord& alarm) {
+  HANDLE f = CreateFileW(alarm.wave, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return kDefaultWave;
+  uint8_t head[12];
+  DWORD got = 0;
+  const bool wave = ReadFile(f, head, sizeof(head), &got, nullptr) && IsWaveHeader(head, got);
+  CloseHandle(f);
+  return wave ? alarm.wave : kDefaultWave;
+}
+
 void CAlarmRinger::StartRinging(AlarmRecord* alarm) {
+  ++alarm->ringSerial;
   DWORD saved = 0;
   alarm->savedVolume = waveOutGetVolume(nullptr, &saved) == MMSYSERR_NOERROR ? saved : 0xFFFFFFFF;
   waveOutSetVolume(nullptr, alarm->volume);
@@ -169,8 +187,8 @@ void CAlarmRinger::StartRinging(AlarmRecord* alarm) {
 }
 
 HANDLE CAlarmRinger::StartThread(AlarmRecord* alarm, LPTHREAD_START_ROUTINE routine) {
-  ThreadContext* context = new ThreadContext{nullptr, alarm, {}};
-  wcscpy_s(context->wave, alarm->wave);
+  ThreadContext* context = new ThreadContext{nullptr, alarm, alarm->ringSerial, {}};
+  wcscpy_s(context->wave, PlayableWave(*alarm));
   HANDLE thread = nullptr;
   if (DuplicateHandle(GetCurrentProcess(), alarm->stopRinging, GetCurrentProcess(),
                       &context->stop, SYNCHRONIZE, FALSE, 0))
@@ -233,8 +251,13 @@ DWORD WINAPI CAlarmRinger::DurationThread(void* param) {
   if (!stopped) {
     // As if the user pressed Snooze: the dialog's window thread snoozes the
     // alarm and stops the ringing while it handles the command.
+    // Without a dialog the window's thread ends the ringing, which it may be
+    // changing itself meanwhile.
     if (HWND dialog = context->alarm->ringingDialog)
       SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    else if (HWND window = context->alarm->window)
+      PostMessageW(window, kRingTimeOverMessage, static_cast<WPARAM>(context->alarm->index),
+                   static_cast<LPARAM>(context->serial));
     else
       StopRinging(context->alarm);
   }
@@ -258,6 +281,8 @@ void CAlarmClock::Init() {
 
 void CAlarmClock::Init(const wchar_t* programFolder) {
   EndRinging();
+  wcsncpy(m_programFolder, programFolder, MAX_PATH - 1);
+  m_programFolder[MAX_PATH - 1] = 0;
   m_options = ClockOptions{};
   CAlarmStore::LoadClockOptions(&m_options);
   for (int i = 0; i < 2; ++i) {
@@ -276,6 +301,21 @@ AlarmRecord* CAlarmClock::Fire(int index) {
   m_options.ringing = &m_alarms[index];
   CAlarmRinger::StartRinging(m_options.ringing);
   return m_options.ringing;
+}
+
+void CAlarmClock::SetWindow(HWND window) {
+  for (AlarmRecord& alarm : m_alarms) alarm.window = window;
+}
+
+BOOL CAlarmClock::RingTimeOver(int index, DWORD serial) {
+  if (index < 0 || index > 1) return 0;
+  AlarmRecord& alarm = m_alarms[index];
+  if (m_options.ringing != &alarm || alarm.ringSerial != serial) return 0;
+  if (alarm.ringingDialog)
+    SendMessageW(alarm.ringingDialog, WM_COMMAND, IDOK, 0);
+  else
+    Snooze();
+  return 1;
 }
 
 BOOL CAlarmClock::RingingCommand(int command) {

@@ -65,6 +65,18 @@ constexpr char kPowerFunction[] = "SetSystemPowerState";
 
 constexpr DWORD kRingMinuteMs = 60000;
 
+// The range of the snooze and ring-time lists; a stored value outside it
+// reads as the default.
+constexpr int kMinListMinutes = 1;
+constexpr int kMaxListMinutes = 60;
+// The highest volume the alarm dialog stores (level 10).
+constexpr DWORD kMaxAlarmVolume = 0xFFFF;
+
+// Posted by a duration thread to the clock's window when the ring time ran
+// out with no ringing dialog to tell: wParam the alarm's index, lParam its
+// ringing's serial number. The window thread then snoozes the alarm.
+constexpr UINT kRingTimeOverMessage = WM_APP + 1;
+
 struct AlarmRecord {
   AlarmRecord() = default;
   AlarmRecord(const AlarmRecord&) = delete;
@@ -85,6 +97,11 @@ struct AlarmRecord {
   wchar_t launcher[MAX_PATH] = {};
   SYSTEMTIME scheduled = {};
   HWND ringingDialog = nullptr;
+  // The window whose thread ends a ringing whose time ran out (null: the
+  // duration thread ends it itself), and the number of the current ringing,
+  // so that a late notice of an earlier one is ignored.
+  HWND window = nullptr;
+  DWORD ringSerial = 0;
 };
 
 struct ClockOptions {
@@ -131,6 +148,8 @@ class CAlarmRinger {
  public:
   // Saves the wave-out volume, sets the alarm's and starts both threads.
   static void StartRinging(AlarmRecord* alarm);
+  // The alarm's wave file when it can be read as a wave file, else the default sound.
+  static const wchar_t* PlayableWave(const AlarmRecord& alarm);
   // Ends both threads, silences the sound, restores the saved volume if the
   // sound ran, and forgets the threads and the ringing dialog.
   static void StopRinging(AlarmRecord* alarm);
@@ -141,6 +160,7 @@ class CAlarmRinger {
   struct ThreadContext {
     HANDLE stop;
     AlarmRecord* alarm;
+    DWORD serial;
     wchar_t wave[MAX_PATH];
   };
   // A thread with its own context; null when it cannot be started.
@@ -167,6 +187,10 @@ class CAlarmClock {
 
   ClockOptions& Options() { return m_options; }
   AlarmRecord& Alarm(int index) { return m_alarms[index]; }
+  // The folder of the launchers and of the "Sounds" folder, ending in a backslash.
+  const wchar_t* ProgramFolder() const { return m_programFolder; }
+  // The window that ends ringings whose time ran out (kRingTimeOverMessage).
+  void SetWindow(HWND window);
 
   // Alarm index is due (message 1263 / 1264): switches the power on, stops
   // an alarm that still rings (closing its dialog) and starts ringing this
@@ -175,6 +199,9 @@ class CAlarmClock {
   // A command of the ringing dialog: STOP stops, Snooze and IDOK snooze the
   // ringing alarm. 1 when an alarm was ringing.
   BOOL RingingCommand(int command);
+  // kRingTimeOverMessage: when that ringing still goes on, snoozes it through
+  // its ringing dialog, or directly without one. 1 when it did.
+  BOOL RingTimeOver(int index, DWORD serial);
   // Schedules the ringing alarm for now plus the snooze minutes, then stops the ringing.
   void Snooze();
   // Reschedules the ringing alarm (its next regular time), then stops the ringing.
@@ -192,6 +219,7 @@ class CAlarmClock {
 
   ClockOptions m_options;
   AlarmRecord m_alarms[2];
+  wchar_t m_programFolder[MAX_PATH] = {};
 };
 
 }  // namespace rousa

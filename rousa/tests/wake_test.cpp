@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr wchar_t kStartedFile[] = L"\\Temp\\RousaStarted.txt";
-
 struct LauncherCase {
   const wchar_t* program;
   UINT message;
@@ -87,23 +85,8 @@ TEST_F(WakeTest, RunningRousaGetsTheAlarmMessageSynchronously) {
     EXPECT_EQ(0u, g_received.wParam);
     EXPECT_EQ(0, g_received.lParam);
     EXPECT_TRUE(g_received.senderWaiting);
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(kStartedFile)) << "a second Rousa started";
   }
   DestroyRousaWindow(rousa);
-}
-
-TEST_F(WakeTest, WithoutRousaRunningTheLauncherStartsItWithTheAlarmNumber) {
-  ASSERT_EQ(nullptr, FindWindowW(rousa::kRousaClass, nullptr));
-  for (const LauncherCase& c : kLaunchers) {
-    SCOPED_TRACE(testing::Message() << c.message);
-    DeleteFileW(kStartedFile);
-    EXPECT_EQ(0u, RunLauncher(c));
-    std::string bytes;
-    ASSERT_TRUE(harness::WaitUntil(
-        [&] { return !(bytes = harness::ReadFileBytes(kStartedFile)).empty(); }, 10000));
-    std::wstring line(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-    EXPECT_EQ(std::wstring(c.commandLine), line);
-  }
 }
 
 TEST_F(WakeTest, RegisteredAlarmTimeArrivingRingsTheAlarmThroughShellAndLauncher) {

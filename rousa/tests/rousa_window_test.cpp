@@ -1,0 +1,436 @@
+// Rousa.exe started the way the device starts it: from the shell with an
+// alarm's number, by a launcher while it runs, or by a person. What it rings
+// (the device log), its ringing and alarm dialogs driven by taps, what it
+// registers with the run-at-time service, and its full-screen switch.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstring>
+#include <string>
+
+#include "alarm_clock.h"
+#include "aygshell.h"
+#include "coredll.h"
+#include "device_input.h"
+#include "device_shell.h"
+#include "device_test.h"
+#include "resource.h"
+#include "rousa_dialogs.h"
+#include "rousa_protocol.h"
+#include "rousa_wnd.h"
+
+namespace {
+
+constexpr wchar_t kRousa[] = L"\\Windows\\Rousa.exe";
+constexpr wchar_t kBeep[] = L"\\Windows\\Sounds\\Beep.wav";
+constexpr wchar_t kWakeUp[] = L"\\Windows\\Sounds\\Wake Up.wav";
+constexpr wchar_t kDefaultSound[] = L"\\Windows\\infbeg.wav";
+constexpr const wchar_t* kLaunchers[2] = {L"\\Windows\\Wake1.exe", L"\\Windows\\Wake2.exe"};
+
+void WriteDword(const wchar_t* key, const wchar_t* name, DWORD value) {
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, key, name, REG_DWORD, &value, sizeof(value));
+}
+void WriteText(const wchar_t* key, const wchar_t* name, const wchar_t* text) {
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, key, name, REG_SZ, text,
+                  static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)));
+}
+DWORD ReadDword(const wchar_t* key, const wchar_t* name) {
+  DWORD value = 0xDEADBEEF, size = sizeof(value);
+  RegGetValueW(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+  return value;
+}
+std::wstring ReadText(const wchar_t* key, const wchar_t* name) {
+  wchar_t text[MAX_PATH] = L"<missing>";
+  DWORD size = sizeof(text);
+  RegGetValueW(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_SZ, nullptr, text, &size);
+  return text;
+}
+// The time the run-at-time service holds for a launcher; false when none.
+// Rousa registers its launchers by the full path of its own folder.
+bool Registration(const wchar_t* launcher, SYSTEMTIME* time) {
+  wchar_t path[MAX_PATH] = {};
+  GetFullPathNameW(launcher, MAX_PATH, path, nullptr);
+  DWORD size = sizeof(*time);
+  return RegGetValueW(HKEY_LOCAL_MACHINE, coredll::kRunAtTimeKey, path, RRF_RT_REG_BINARY, nullptr, time,
+                      &size) == ERROR_SUCCESS &&
+         size == sizeof(*time);
+}
+long long Minutes(const SYSTEMTIME& t) {
+  FILETIME ft;
+  SystemTimeToFileTime(&t, &ft);
+  return static_cast<long long>((static_cast<ULONGLONG>(ft.dwHighDateTime) << 32 | ft.dwLowDateTime) /
+                                rousa::kTicksPerMinute);
+}
+SYSTEMTIME Now() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  return t;
+}
+int RousaProcesses() {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W e = {};
+  e.dwSize = sizeof(e);
+  int n = 0;
+  for (BOOL ok = Process32FirstW(snap, &e); ok; ok = Process32NextW(snap, &e))
+    if (_wcsicmp(e.szExeFile, L"Rousa.exe") == 0) ++n;
+  CloseHandle(snap);
+  return n;
+}
+std::wstring TextOf(HWND w) {
+  wchar_t text[128] = L"";
+  GetWindowTextW(w, text, 128);
+  return text;
+}
+// A visible dialog of the process that holds control id (with text, when given).
+struct DialogSearch {
+  DWORD pid;
+  int id;
+  const wchar_t* text;
+  HWND found;
+};
+BOOL CALLBACK MatchDialog(HWND w, LPARAM p) {
+  auto* s = reinterpret_cast<DialogSearch*>(p);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(w, &owner);
+  wchar_t cls[16] = L"";
+  GetClassNameW(w, cls, 16);
+  HWND item = GetDlgItem(w, s->id);
+  if (owner == s->pid && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(w) && item &&
+      (!s->text || TextOf(item) == s->text)) {
+    s->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+HWND FindDialog(DWORD pid, int id, const wchar_t* text = nullptr) {
+  DialogSearch s = {pid, id, text, nullptr};
+  EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+void TapCentre(HWND w) {
+  RECT r;
+  GetWindowRect(w, &r);
+  device_input::DeviceTap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+std::wstring Selected(HWND dialog, int id) {
+  HWND combo = GetDlgItem(dialog, id);
+  const LRESULT item = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (item < 0) return L"<none>";
+  wchar_t text[128] = L"";
+  SendMessageW(combo, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+void SelectText(HWND dialog, int id, const wchar_t* text) {
+  HWND combo = GetDlgItem(dialog, id);
+  SendMessageW(combo, CB_SETCURSEL,
+               SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)), 0);
+}
+
+class RousaWindowTest : public harness::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    m_logStart = harness::DeviceLogText().size();
+  }
+  std::string Log() const {
+    std::string log = harness::DeviceLogText();
+    return log.size() > m_logStart ? log.substr(m_logStart) : std::string();
+  }
+  bool LogHas(const std::wstring& text) const { return Log().find(harness::Narrow(text)) != std::string::npos; }
+  static std::wstring Played(const wchar_t* sound) { return std::wstring(L"sound: played ") + sound + L" ("; }
+
+  // Starts the shell, so that the task bar and the run-at-time service are there.
+  void StartShell() {
+    ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
+    ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTaskBarClass));
+  }
+  // Starts Rousa and waits for its window (visible when no alarm rings first).
+  HANDLE StartRousa(const wchar_t* args = nullptr) {
+    HANDLE p = StartProgram(kRousa, args);
+    m_pid = p ? GetProcessId(p) : 0;
+    m_window = harness::WaitForWindow(rousa::kRousaClass, 10000, rousa::kRousaTitle);
+    return p;
+  }
+  HWND WaitForDialog(int id, const wchar_t* text = nullptr) {
+    HWND d = nullptr;
+    harness::WaitUntil([&] { return (d = FindDialog(m_pid, id, text)) != nullptr; }, 10000);
+    return d;
+  }
+  // The caption OK of a full-screen dialog: the shell's OK button, once the
+  // dialog is in front (before that the button is the clock window's).
+  void TapOk(HWND dialog) {
+    ASSERT_TRUE(harness::WaitUntil(
+        [&] {
+          HWND ok = FindWindowW(aygshell::kDoneButtonClass, nullptr);
+          return ok && IsWindowVisible(ok) && GetForegroundWindow() == dialog &&
+                 WindowFromPoint({227, 13}) == ok;
+        },
+        5000));
+    device_input::DeviceTap(227, 13);
+  }
+  void CloseRousa(HANDLE process) {
+    PostMessageW(m_window, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0u, WaitForExit(process)) << "Rousa did not end";
+  }
+
+  size_t m_logStart = 0;
+  DWORD m_pid = 0;
+  HWND m_window = nullptr;
+};
+
+TEST_F(RousaWindowTest, CommandLineRingsItsAlarmBeforeTheClockShowsAndStopRegistersTheNextTime) {
+  const struct {
+    const wchar_t* args;
+    int alarm;
+    const wchar_t* wave;   // stored
+    const wchar_t* heard;  // played
+  } kCases[] = {
+      {L"1", 0, kBeep, kBeep},
+      {L"2", 1, kWakeUp, kWakeUp},
+      // A stored sound that is no wave file rings with the default sound.
+      {L"1", 0, L"\\Windows\\Rousa.exe", kDefaultSound},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(harness::Narrow(c.args) + " " + harness::Narrow(c.wave));
+    const wchar_t* key = rousa::kAlarmKeys[c.alarm];
+    WriteText(key, rousa::kWaveValue, c.wave);
+    WriteDword(key, rousa::kHourValue, 6);
+    WriteDword(key, rousa::kMinValue, 40);
+    m_logStart = harness::DeviceLogText().size();
+    HANDLE rousa = StartRousa(c.args);
+    ASSERT_NE(nullptr, m_window);
+    HWND ringing = WaitForDialog(IDC_RINGING_STOP, L"STOP");
+    ASSERT_NE(nullptr, ringing);
+    EXPECT_FALSE(IsWindowVisible(m_window)) << "the clock showed before the alarm was dealt with";
+    EXPECT_TRUE(harness::WaitUntil([&] { return LogHas(Played(c.heard)); }, 5000)) << Log();
+    RECT r;
+    GetWindowRect(ringing, &r);
+    EXPECT_EQ(rousa::kRingingDialogY, r.top);
+    EXPECT_LE(std::abs((r.left + r.right) / 2 - 120), 1);
+    EXPECT_TRUE(LogHas(L"core: power on requested")) << Log();
+
+    TapCentre(GetDlgItem(ringing, IDC_RINGING_STOP));
+    ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+    SYSTEMTIME reg = {};
+    ASSERT_TRUE(Registration(kLaunchers[c.alarm], &reg));
+    EXPECT_EQ(6, reg.wHour);
+    EXPECT_EQ(40, reg.wMinute);
+    const size_t stopped = Log().size();
+    EXPECT_FALSE(harness::WaitUntil([&] { return Log().find("sound: played", stopped) != std::string::npos; }, 1500))
+        << Log();
+    CloseRousa(rousa);
+  }
+}
+
+TEST_F(RousaWindowTest, LauncherHandsTheAlarmToTheRunningCopyAndWaitsForSnooze) {
+  WriteText(rousa::kAlarmKeys[1], rousa::kWaveValue, kWakeUp);
+  WriteDword(rousa::kClockKey, rousa::kSnoozeValue, 0);  // reads as 5 minutes
+  HANDLE rousa = StartRousa();
+  ASSERT_NE(nullptr, m_window);
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+  HANDLE wake2 = StartProgram(kLaunchers[1]);
+  ASSERT_NE(nullptr, wake2);
+  HWND ringing = WaitForDialog(IDC_RINGING_SNOOZE, L"Snooze");
+  ASSERT_NE(nullptr, ringing);
+  EXPECT_TRUE(harness::WaitUntil([&] { return LogHas(Played(kWakeUp)); }, 5000)) << Log();
+  EXPECT_EQ(1, RousaProcesses());
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(wake2, 0)) << "the launcher did not wait for the ringing";
+
+  const SYSTEMTIME before = Now();
+  TapCentre(GetDlgItem(ringing, IDC_RINGING_SNOOZE));
+  EXPECT_EQ(0u, WaitForExit(wake2));
+  SYSTEMTIME reg = {};
+  ASSERT_TRUE(Registration(kLaunchers[1], &reg));
+  EXPECT_GE(Minutes(reg), Minutes(before) + 5);
+  EXPECT_LE(Minutes(reg), Minutes(Now()) + 5);
+  // Ending the program leaves the snooze registered.
+  CloseRousa(rousa);
+  SYSTEMTIME after = {};
+  ASSERT_TRUE(Registration(kLaunchers[1], &after));
+  EXPECT_EQ(0, std::memcmp(&reg, &after, sizeof(reg)));
+}
+
+TEST_F(RousaWindowTest, AlarmDialogShowsTheStoredAlarmAndOkStoresWhatWasChosen) {
+  StartShell();
+  const struct {
+    DWORD hour, minute, volume, ringTime;
+    const wchar_t *shownHour, *shownMinute, *shownAmPm, *shownVolume, *shownRing;
+  } kCases[] = {
+      {0, 0, 0x8FFF, 5, L"12", L"00", L"AM", L"5", L"5"},
+      {12, 30, 0xFFFF, 60, L"12", L"30", L"PM", L"10", L"60"},
+      {19, 7, 6554, 1, L"7", L"05", L"PM", L"1", L"1"},
+      // Out of range: the defaults show.
+      {99, 75, 0x7FFFFFFF, 0, L"8", L"00", L"AM", L"5", L"5"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute);
+    const wchar_t* key = rousa::kAlarmKeys[0];
+    WriteDword(key, rousa::kHourValue, c.hour);
+    WriteDword(key, rousa::kMinValue, c.minute);
+    WriteDword(key, rousa::kVolValue, c.volume);
+    WriteDword(key, rousa::kTimeValue, c.ringTime);
+    WriteText(key, rousa::kWaveValue, kWakeUp);
+    HANDLE rousa = StartRousa();
+    ASSERT_NE(nullptr, m_window);
+    ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+    device_input::DeviceTap(60, 300);  // alarm 1's status
+    HWND dialog = WaitForDialog(IDC_ALARM_GROUP, L"Alarm 1");
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(std::wstring(c.shownHour), Selected(dialog, IDC_ALARM_HOUR));
+    EXPECT_EQ(std::wstring(c.shownMinute), Selected(dialog, IDC_ALARM_MINUTE));
+    EXPECT_EQ(std::wstring(c.shownAmPm), Selected(dialog, IDC_ALARM_AMPM));
+    EXPECT_EQ(std::wstring(c.shownVolume), Selected(dialog, IDC_ALARM_VOLUME));
+    EXPECT_EQ(std::wstring(c.shownRing), Selected(dialog, IDC_ALARM_RING_TIME));
+    EXPECT_EQ(L"Wake Up", Selected(dialog, IDC_ALARM_SOUND));
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dialog, IDC_ALARM_ON));
+    SYSTEMTIME reg = {};
+    EXPECT_FALSE(Registration(kLaunchers[0], &reg)) << "an alarm stays registered while its dialog is open";
+    EXPECT_FALSE(Registration(kLaunchers[1], &reg));
+    // Left full screen for the dialog.
+    RECT w;
+    GetWindowRect(m_window, &w);
+    EXPECT_EQ(rousa::kWindowTop, w.top);
+    // Cancel changes nothing.
+    TapCentre(GetDlgItem(dialog, IDCANCEL));
+    ASSERT_TRUE(harness::WaitUntil([&] { return FindDialog(m_pid, IDC_ALARM_GROUP) == nullptr; }, 5000));
+    EXPECT_EQ(c.hour, ReadDword(key, rousa::kHourValue));
+    EXPECT_EQ(c.volume, ReadDword(key, rousa::kVolValue));
+    CloseRousa(rousa);
+  }
+
+  // OK stores the choice; with no sound chosen the alarm keeps its sound.
+  HANDLE rousa = StartRousa();
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+  device_input::DeviceTap(60, 300);
+  HWND dialog = WaitForDialog(IDC_ALARM_GROUP, L"Alarm 1");
+  ASSERT_NE(nullptr, dialog);
+  SelectText(dialog, IDC_ALARM_HOUR, L"6");
+  SelectText(dialog, IDC_ALARM_MINUTE, L"45");
+  SelectText(dialog, IDC_ALARM_AMPM, L"PM");
+  SelectText(dialog, IDC_ALARM_VOLUME, L"10");
+  SelectText(dialog, IDC_ALARM_RING_TIME, L"15");
+  SendMessageW(GetDlgItem(dialog, IDC_ALARM_SOUND), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  TapOk(dialog);
+  ASSERT_TRUE(harness::WaitUntil([&] { return FindDialog(m_pid, IDC_ALARM_GROUP) == nullptr; }, 5000));
+  const wchar_t* key = rousa::kAlarmKeys[0];
+  EXPECT_EQ(18u, ReadDword(key, rousa::kHourValue));
+  EXPECT_EQ(45u, ReadDword(key, rousa::kMinValue));
+  EXPECT_EQ(0xFFFFu, ReadDword(key, rousa::kVolValue));
+  EXPECT_EQ(15u, ReadDword(key, rousa::kTimeValue));
+  EXPECT_EQ(1u, ReadDword(key, rousa::kOnValue));
+  EXPECT_EQ(std::wstring(kWakeUp), ReadText(key, rousa::kWaveValue));
+  SYSTEMTIME reg = {};
+  ASSERT_TRUE(Registration(kLaunchers[0], &reg));
+  EXPECT_EQ(18, reg.wHour);
+  EXPECT_EQ(45, reg.wMinute);
+  EXPECT_TRUE(harness::WaitUntil([&] { return Registration(kLaunchers[1], &reg); }, 3000))
+      << "the other alarm is registered again";
+  // Back to full screen once the dialog closed.
+  RECT w;
+  GetWindowRect(m_window, &w);
+  EXPECT_EQ(0, w.top);
+  EXPECT_EQ(320, w.bottom);
+  CloseRousa(rousa);
+}
+
+TEST_F(RousaWindowTest, TappingTheClockTogglesFullScreen) {
+  StartShell();
+  HANDLE rousa = StartRousa();
+  ASSERT_NE(nullptr, m_window);
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+  HWND taskBar = FindWindowW(devshell::kTaskBarClass, nullptr);
+  const struct {
+    int top, bottom;
+    bool taskBarShown;
+  } kSteps[] = {{0, 320, false}, {24, 316, true}, {0, 320, false}};
+  for (size_t i = 0; i < sizeof(kSteps) / sizeof(kSteps[0]); ++i) {
+    SCOPED_TRACE(i);
+    if (i > 0) device_input::DeviceTap(120, 120);
+    RECT w = {};
+    EXPECT_TRUE(harness::WaitUntil(
+        [&] {
+          GetWindowRect(m_window, &w);
+          return w.top == kSteps[i].top && w.bottom == kSteps[i].bottom;
+        },
+        3000))
+        << w.top << " " << w.bottom;
+    EXPECT_EQ(kSteps[i].taskBarShown, IsWindowVisible(taskBar) != FALSE);
+  }
+  device_input::DeviceTap(120, 120);  // leave it off
+  Sleep(300);
+  CloseRousa(rousa);
+  EXPECT_EQ(0u, ReadDword(rousa::kClockKey, rousa::kFullScreenValue));
+  EXPECT_TRUE(IsWindowVisible(taskBar)) << "the task bar stayed hidden after Rousa ended";
+}
+
+TEST_F(RousaWindowTest, AlarmSetByTapsRingsWhenTheServiceStartsItsLauncherWithTheDeviceOff) {
+  StartShell();
+  HANDLE rousa = StartRousa();
+  ASSERT_NE(nullptr, m_window);
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+  // Alarm 1 at the present five minutes, which have begun: due tomorrow.
+  const SYSTEMTIME now = Now();
+  device_input::DeviceTap(60, 300);
+  HWND dialog = WaitForDialog(IDC_ALARM_GROUP, L"Alarm 1");
+  ASSERT_NE(nullptr, dialog);
+  wchar_t text[8];
+  wsprintfW(text, L"%d", now.wHour % 12 == 0 ? 12 : now.wHour % 12);
+  SelectText(dialog, IDC_ALARM_HOUR, text);
+  wsprintfW(text, L"%02d", now.wMinute / 5 * 5);
+  SelectText(dialog, IDC_ALARM_MINUTE, text);
+  SelectText(dialog, IDC_ALARM_AMPM, now.wHour < 12 ? L"AM" : L"PM");
+  SelectText(dialog, IDC_ALARM_SOUND, L"Beep");
+  TapOk(dialog);
+  ASSERT_TRUE(harness::WaitUntil([&] { return FindDialog(m_pid, IDC_ALARM_GROUP) == nullptr; }, 5000));
+  SYSTEMTIME due = {};
+  ASSERT_TRUE(Registration(kLaunchers[0], &due));
+  CloseRousa(rousa);
+
+  // The registered time arrives (it is moved to the past) while the device is off.
+  device_input::DeviceKey(device_input::DeviceKeyFromName(L"off"));
+  ASSERT_TRUE(harness::WaitUntil([&] { return LogHas(devshell::kLogPowerOff); }, 5000)) << Log();
+  SYSTEMTIME past = now;
+  past.wSecond = 0;
+  past.wMilliseconds = 0;
+  FILETIME ft;
+  SystemTimeToFileTime(&past, &ft);
+  ULARGE_INTEGER t = {{ft.dwLowDateTime, ft.dwHighDateTime}};
+  t.QuadPart -= rousa::kTicksPerMinute;
+  ft = {t.LowPart, t.HighPart};
+  FileTimeToSystemTime(&ft, &past);
+  wchar_t launcher[MAX_PATH] = {};
+  GetFullPathNameW(kLaunchers[0], MAX_PATH, launcher, nullptr);
+  ASSERT_TRUE(CeRunAppAtTime(launcher, &past));
+  ASSERT_TRUE(harness::WaitUntil([&] { return LogHas(std::wstring(devshell::kLogRunAtTime) + launcher); },
+                                 10000))
+      << Log();
+  m_window = harness::WaitForWindow(rousa::kRousaClass, 10000, rousa::kRousaTitle);
+  ASSERT_NE(nullptr, m_window);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(m_window, &pid);
+  m_pid = pid;
+  HWND ringing = WaitForDialog(IDC_RINGING_STOP, L"STOP");
+  ASSERT_NE(nullptr, ringing);
+  // The dialog chose the sound in the folder beside Rousa.
+  wchar_t beep[MAX_PATH] = {};
+  GetFullPathNameW(kBeep, MAX_PATH, beep, nullptr);
+  EXPECT_TRUE(harness::WaitUntil([&] { return LogHas(Played(beep)); }, 5000)) << Log();
+  EXPECT_TRUE(LogHas(L"core: power on requested")) << Log();
+  Sleep(500);
+  harness::SaveScreenshot(L"\\Temp\\rousa-ringing.png");
+  TapCentre(GetDlgItem(ringing, IDC_RINGING_STOP));
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+  SYSTEMTIME next = {};
+  ASSERT_TRUE(Registration(kLaunchers[0], &next));
+  EXPECT_EQ(0, std::memcmp(&due, &next, sizeof(due))) << "STOP registers the next regular time, tomorrow";
+  EXPECT_EQ(Minutes(now) / (24 * 60) + 1, Minutes(next) / (24 * 60));
+  EXPECT_EQ(next.wDay, ReadDword(rousa::kAlarmKeys[0], rousa::kLastDayValue));
+  Sleep(1500);
+  harness::SaveScreenshot(L"\\Temp\\rousa-stopped.png");
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
+  PostMessageW(m_window, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 10000));
+  CloseHandle(process);
+}
+
+}  // namespace
