@@ -307,9 +307,20 @@ void DoneButton::Update() {
   HWND button = Window();
   if (!button) return;
   const bool show = Target() != nullptr;
-  if (show != (IsWindowVisible(button) != FALSE))
+  if (show != (IsWindowVisible(button) != FALSE)) {
     SetWindowPos(button, HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    return;
+  }
+  // The task bar raises itself when it is shown again (a program leaving full
+  // screen); the button it holds stays above it.
+  HWND taskbar = FindWindowW(devshell::kTaskBarClass, nullptr);
+  if (!show || !taskbar) return;
+  for (HWND above = GetWindow(button, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+    if (above == taskbar) {
+      SetWindowPos(button, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      return;
+    }
 }
 
 LRESULT CALLBACK DoneButton::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -107,6 +107,12 @@ HWND FindDialog(DWORD pid, int id, const wchar_t* text = nullptr) {
   EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
+// A screenshot beside the test results, for a person to look at.
+void SaveResultShot(const wchar_t* name) {
+  wchar_t results[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"TARVO_RESULTS_DIR", results, MAX_PATH);
+  if (results[0]) EXPECT_TRUE(harness::SaveScreenshot((std::wstring(results) + L"/" + name).c_str()));
+}
 void TapCentre(HWND w) {
   RECT r;
   GetWindowRect(w, &r);
@@ -250,6 +256,45 @@ TEST_F(RousaWindowTest, LauncherHandsTheAlarmToTheRunningCopyAndWaitsForSnooze) 
   EXPECT_EQ(0, std::memcmp(&reg, &after, sizeof(reg)));
 }
 
+TEST_F(RousaWindowTest, SecondAlarmInsideTheFirstOnesRingingTakesOverAndBothLaunchersReturn) {
+  WriteText(rousa::kAlarmKeys[0], rousa::kWaveValue, kBeep);
+  WriteText(rousa::kAlarmKeys[1], rousa::kWaveValue, kWakeUp);
+  WriteDword(rousa::kAlarmKeys[0], rousa::kHourValue, 5);
+  WriteDword(rousa::kAlarmKeys[0], rousa::kMinValue, 15);
+  HANDLE rousa = StartRousa();
+  ASSERT_NE(nullptr, m_window);
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+  HANDLE wake1 = StartProgram(kLaunchers[0]);
+  HWND first = WaitForDialog(IDC_RINGING_STOP, L"STOP");
+  ASSERT_NE(nullptr, first);
+  ASSERT_TRUE(harness::WaitUntil([&] { return LogHas(Played(kBeep)); }, 5000)) << Log();
+
+  HANDLE wake2 = StartProgram(kLaunchers[1]);
+  // The first alarm stops (registered for its next regular time) and its dialog goes.
+  ASSERT_TRUE(harness::WaitUntil([&] { return !IsWindow(first) || !IsWindowVisible(first); }, 5000));
+  HWND second = WaitForDialog(IDC_RINGING_STOP, L"STOP");
+  ASSERT_NE(nullptr, second);
+  EXPECT_TRUE(harness::WaitUntil([&] { return LogHas(Played(kWakeUp)); }, 5000)) << Log();
+  SYSTEMTIME reg = {};
+  ASSERT_TRUE(Registration(kLaunchers[0], &reg));
+  EXPECT_EQ(5, reg.wHour);
+  EXPECT_EQ(15, reg.wMinute);
+
+  TapCentre(GetDlgItem(second, IDC_RINGING_STOP));
+  EXPECT_EQ(0u, WaitForExit(wake2));
+  EXPECT_EQ(0u, WaitForExit(wake1));
+  const size_t quiet = Log().size();
+  EXPECT_FALSE(harness::WaitUntil([&] { return Log().find("sound: played", quiet) != std::string::npos; }, 1500))
+      << Log();
+  // The clock goes on: the next alarm rings and stops as ever.
+  HANDLE again = StartProgram(kLaunchers[0]);
+  HWND third = WaitForDialog(IDC_RINGING_STOP, L"STOP");
+  ASSERT_NE(nullptr, third);
+  TapCentre(GetDlgItem(third, IDC_RINGING_STOP));
+  EXPECT_EQ(0u, WaitForExit(again));
+  CloseRousa(rousa);
+}
+
 TEST_F(RousaWindowTest, AlarmDialogShowsTheStoredAlarmAndOkStoresWhatWasChosen) {
   StartShell();
   const struct {
@@ -331,6 +376,41 @@ TEST_F(RousaWindowTest, AlarmDialogShowsTheStoredAlarmAndOkStoresWhatWasChosen) 
   EXPECT_EQ(0, w.top);
   EXPECT_EQ(320, w.bottom);
   CloseRousa(rousa);
+}
+
+TEST_F(RousaWindowTest, SettingsChangeTheFaceAtOnceAndTheSnoozeOnOk) {
+  HANDLE rousa = StartRousa();
+  ASSERT_NE(nullptr, m_window);
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+  PostMessageW(m_window, WM_COMMAND, IDM_SETTINGS, 0);  // "Settings..." of the "Tools" menu
+  HWND dialog = WaitForDialog(IDC_SETTINGS_SNOOZE);
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dialog, IDC_SETTINGS_12HR));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dialog, IDC_SETTINGS_DIGITAL));
+  EXPECT_EQ(L"5", Selected(dialog, IDC_SETTINGS_SNOOZE));
+  SYSTEMTIME reg = {};
+  EXPECT_FALSE(Registration(kLaunchers[0], &reg)) << "an alarm stays registered while the settings are open";
+  TapCentre(GetDlgItem(dialog, IDC_SETTINGS_24HR));
+  TapCentre(GetDlgItem(dialog, IDC_SETTINGS_ANALOG));
+  SelectText(dialog, IDC_SETTINGS_SNOOZE, L"15");
+  // Cancel keeps the radio choices, not the snooze.
+  TapCentre(GetDlgItem(dialog, IDCANCEL));
+  ASSERT_TRUE(harness::WaitUntil([&] { return FindDialog(m_pid, IDC_SETTINGS_SNOOZE) == nullptr; }, 5000));
+  EXPECT_TRUE(harness::WaitUntil([&] { return Registration(kLaunchers[0], &reg); }, 3000));
+
+  PostMessageW(m_window, WM_COMMAND, IDM_SETTINGS, 0);
+  dialog = WaitForDialog(IDC_SETTINGS_SNOOZE);
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dialog, IDC_SETTINGS_24HR));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dialog, IDC_SETTINGS_ANALOG));
+  EXPECT_EQ(L"5", Selected(dialog, IDC_SETTINGS_SNOOZE));
+  SelectText(dialog, IDC_SETTINGS_SNOOZE, L"10");
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);  // the caption OK
+  ASSERT_TRUE(harness::WaitUntil([&] { return FindDialog(m_pid, IDC_SETTINGS_SNOOZE) == nullptr; }, 5000));
+  CloseRousa(rousa);
+  EXPECT_EQ(L"24", ReadText(rousa::kClockKey, rousa::kFormatValue));
+  EXPECT_EQ(L"Analog", ReadText(rousa::kClockKey, rousa::kClockTypeValue));
+  EXPECT_EQ(10u, ReadDword(rousa::kClockKey, rousa::kSnoozeValue));
 }
 
 TEST_F(RousaWindowTest, TappingTheClockTogglesFullScreen) {
@@ -417,7 +497,7 @@ TEST_F(RousaWindowTest, AlarmSetByTapsRingsWhenTheServiceStartsItsLauncherWithTh
   EXPECT_TRUE(harness::WaitUntil([&] { return LogHas(Played(beep)); }, 5000)) << Log();
   EXPECT_TRUE(LogHas(L"core: power on requested")) << Log();
   Sleep(500);
-  harness::SaveScreenshot(L"\\Temp\\rousa-ringing.png");
+  SaveResultShot(L"rousa-ringing.png");
   TapCentre(GetDlgItem(ringing, IDC_RINGING_STOP));
   ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
   SYSTEMTIME next = {};
@@ -426,7 +506,7 @@ TEST_F(RousaWindowTest, AlarmSetByTapsRingsWhenTheServiceStartsItsLauncherWithTh
   EXPECT_EQ(Minutes(now) / (24 * 60) + 1, Minutes(next) / (24 * 60));
   EXPECT_EQ(next.wDay, ReadDword(rousa::kAlarmKeys[0], rousa::kLastDayValue));
   Sleep(1500);
-  harness::SaveScreenshot(L"\\Temp\\rousa-stopped.png");
+  SaveResultShot(L"rousa-stopped.png");
   HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
   PostMessageW(m_window, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 10000));

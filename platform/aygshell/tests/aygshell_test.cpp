@@ -290,6 +290,9 @@ TEST_F(ShellTest, FullScreenHidesAndShowsTheTaskBarItsStartIconAndTheInputPanelB
   EXPECT_EQ(nullptr, GetPropW(taskbar, aygshell::kStartIconHiddenProp));
   EXPECT_EQ(nullptr, GetPropW(taskbar, aygshell::kSipButtonHiddenProp));
   EXPECT_TRUE(DoneButtonShown());
+  // The task bar raising itself once shown does not bury the OK button it holds.
+  SetWindowPos(taskbar, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(WaitUntil([&] { return WindowFromPoint({227, 13}) == DoneButtonWindow(); }, 2000));
   // Only the parts named change.
   EXPECT_TRUE(SHFullScreen(main_, SHFS_HIDESTARTICON));
   EXPECT_TRUE(IsWindowVisible(taskbar));
