@@ -350,6 +350,7 @@ BOOL CRingingDialog::OnInitDialog() {
   SetWindowPos(nullptr, GetSystemMetrics(SM_CXSCREEN) / 2 - (r.right - r.left) / 2, kRingingDialogY, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER);
   // The ring time may have run out already; then there is nothing to stop here.
+  m_shown = m_hWnd;
   if (m_clock->Options().ringing == m_alarm) m_alarm->ringingDialog = m_hWnd;
   return 1;
 }

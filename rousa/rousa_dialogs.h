@@ -101,10 +101,13 @@ class CRingingDialog : public CDialog {
   CRingingDialog(CAlarmClock* clock, AlarmRecord* alarm);
   BOOL OnInitDialog() override;
   LRESULT OnCommand(UINT id, UINT code) override;
+  // The dialog's window while it was open; it stays known after it closed.
+  HWND Shown() const { return m_shown; }
 
  private:
   CAlarmClock* m_clock;
   AlarmRecord* m_alarm;
+  HWND m_shown = nullptr;
 };
 
 class CBrowseDialog : public CFileDialog {

@@ -132,10 +132,11 @@ void CRousaWnd::AlarmFired(int index) {
   Invalidate(FALSE);
   CRingingDialog dialog(&m_clock, alarm);
   dialog.SetDialogInfo(IDD_RINGING, m_hWnd, 0, nullptr);
-  m_ringingDialog = &dialog;
   dialog.DoModal();
-  // A later alarm may have opened its own dialog inside this one's; that one stays known.
-  if (m_ringingDialog == &dialog) m_ringingDialog = nullptr;
+  // Forgotten only when it is still the alarm's: a later alarm may have opened
+  // its own inside this one. A dialog closed while its alarm rings on leaves
+  // the end of the ring time to the window.
+  if (alarm->ringingDialog && alarm->ringingDialog == dialog.Shown()) alarm->ringingDialog = nullptr;
   DrawFace();
   Invalidate(FALSE);
 }

@@ -30,8 +30,6 @@ constexpr int kHitAlarm2 = 1;
 constexpr int kHitClock = 2;
 constexpr RECT kHitRects[3] = {{0, 220, 120, 320}, {120, 220, 240, 320}, {0, 0, 240, 220}};
 
-class CRingingDialog;
-
 class CRousaWnd : public CWnd {
  public:
   CRousaWnd();
@@ -59,8 +57,6 @@ class CRousaWnd : public CWnd {
   CAlarmClock m_clock;
   CBitmapDC m_canvas;
   CRectList m_hits;
-  // The ringing dialog open now (the innermost when alarms overlap).
-  CRingingDialog* m_ringingDialog = nullptr;
   // Whether the window shows full screen now (the option may be set while a dialog has it off).
   bool m_fullScreenShown = false;
 };
