@@ -7,6 +7,7 @@
 
 #include "coredll.h"
 #include "face_geometry.h"
+#include "program_folder.h"
 #include "registry.h"
 
 namespace rousa {
@@ -272,10 +273,7 @@ CAlarmClock::~CAlarmClock() { EndRinging(); }
 
 void CAlarmClock::Init() {
   wchar_t folder[MAX_PATH] = {};
-  DWORD n = GetModuleFileNameW(nullptr, folder, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) folder[0] = 0;
-  wchar_t* slash = wcsrchr(folder, L'\\');
-  if (slash) slash[1] = 0;
+  kit::ProgramFolder(folder, MAX_PATH);  // left empty when it cannot be told
   Init(folder);
 }
 
