@@ -21,6 +21,7 @@
 #include "device_test.h"
 #include "panel_applet.h"
 #include "password_settings.h"
+#include "shell_session.h"
 
 namespace {
 
@@ -778,6 +779,11 @@ class GardoHostTest : public GardoTest {
   void SetUp() override {
     GardoTest::SetUp();
     gardo::SetRedirected(true);
+  }
+  // A device shell a test booted goes, with any power-on prompt it started.
+  void TearDown() override {
+    devshell::EndDeviceShell();
+    GardoTest::TearDown();
   }
   // Starts the host and waits for its lock screen.
   HWND StartHost() {
