@@ -36,6 +36,58 @@ std::wstring ButtonText(const wchar_t* text) {
   return out;
 }
 
+// Puts a window on top on the screen as well as in the window order. Under
+// Wine's virtual desktop a window is restacked on the screen only when a
+// change of the window order leaves it first of all, so it passes through the
+// topmost band; one that was not topmost goes back to the top of its own band,
+// which leaves it where it now is on the screen.
+void RaiseOnScreen(HWND hwnd) {
+  const bool topmost = (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+  if (topmost) SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+  SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, flags);
+  if (!topmost) SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+}
+
+bool IsClass(HWND hwnd, const wchar_t* cls) {
+  wchar_t name[32] = {};
+  GetClassNameW(hwnd, name, 32);
+  return lstrcmpiW(name, cls) == 0;
+}
+
+// Sees every window message of the thread return: after a tap, a focus
+// change or a move in the window order, what the foreground window owns on
+// the screen (its menu bars, then the caption OK) is put back above it. Wine
+// lets a window rise over its owned windows, and on the screen over topmost
+// ones, when a control of it takes the focus, without telling the window.
+thread_local HHOOK t_orderHook = nullptr;
+
+LRESULT CALLBACK OrderHook(int code, WPARAM wp, LPARAM lp) {
+  const auto* msg = reinterpret_cast<const CWPRETSTRUCT*>(lp);
+  if (code == HC_ACTION) {
+    bool moved = msg->message == WM_MOUSEACTIVATE || msg->message == WM_SETFOCUS || msg->message == WM_ACTIVATE;
+    if (msg->message == WM_WINDOWPOSCHANGED) {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(msg->lParam);
+      moved = !(pos->flags & SWP_NOZORDER) && !IsClass(msg->hwnd, devshell::kMenuWorkerClass) &&
+              !IsClass(msg->hwnd, kDoneButtonClass);
+    }
+    if (moved) DoneButton::ScheduleRaise();
+  }
+  return CallNextHookEx(t_orderHook, code, wp, lp);
+}
+
+// A visible menu bar owned by the window (LPARAM) comes to the top.
+BOOL CALLBACK RaiseIfOwnedBar(HWND hwnd, LPARAM owner) {
+  if (GetWindow(hwnd, GW_OWNER) == reinterpret_cast<HWND>(owner) && IsWindowVisible(hwnd) &&
+      IsClass(hwnd, devshell::kMenuWorkerClass))
+    RaiseOnScreen(hwnd);
+  return TRUE;
+}
+
+void WatchWindowOrder() {
+  if (!t_orderHook) t_orderHook = SetWindowsHookExW(WH_CALLWNDPROCRET, OrderHook, nullptr, GetCurrentThreadId());
+}
+
 }  // namespace
 
 // --- MenuBar --------------------------------------------------------------
@@ -86,6 +138,7 @@ HWND MenuBar::Create(SHMENUBARINFO* info) {
   if (info->nBmpId && info->cBmpImages > 0)
     CommandBar_AddBitmap(hwnd, info->hInstRes, info->nBmpId, info->cBmpImages, 16, 16);
   if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  WatchWindowOrder();
   info->hwndMB = hwnd;
   DoneButton::Update();
   return hwnd;
@@ -260,6 +313,11 @@ namespace {
 constexpr wchar_t kWantsDoneProp[] = L"TarvoWantsDoneButton";
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMs = 100;
+// Posted to the button by OrderHook; the raise follows once the window
+// manager has done what the tap set off.
+constexpr UINT kScheduleRaiseMessage = WM_APP + 1;
+constexpr UINT_PTR kRaiseTimer = 2;
+constexpr UINT kRaiseDelayMs = 50;
 HWND g_done = nullptr;
 }  // namespace
 
@@ -300,7 +358,20 @@ HWND DoneButton::Window() {
   // The foreground window can change without any call of ours (another
   // program comes to the front), so the button keeps looking.
   if (g_done) SetTimer(g_done, kPollTimer, kPollMs, nullptr);
+  WatchWindowOrder();
   return g_done;
+}
+
+void DoneButton::ScheduleRaise() {
+  if (g_done) PostMessageW(g_done, kScheduleRaiseMessage, 0, 0);
+}
+
+void DoneButton::RaiseOwnedWindows() {
+  HWND fg = GetForegroundWindow();
+  DWORD pid = 0;
+  if (!fg || !GetWindowThreadProcessId(fg, &pid) || pid != GetCurrentProcessId()) return;
+  EnumWindows(RaiseIfOwnedBar, reinterpret_cast<LPARAM>(fg));
+  if (g_done && IsWindowVisible(g_done)) RaiseOnScreen(g_done);
 }
 
 void DoneButton::Update() {
@@ -327,7 +398,15 @@ LRESULT CALLBACK DoneButton::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
   switch (msg) {
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case kScheduleRaiseMessage:
+      SetTimer(hwnd, kRaiseTimer, kRaiseDelayMs, nullptr);
+      return 0;
     case WM_TIMER:
+      if (wp == kRaiseTimer) {
+        KillTimer(hwnd, kRaiseTimer);
+        RaiseOwnedWindows();
+        return 0;
+      }
       Update();
       return 0;
     case WM_LBUTTONUP: {
@@ -355,6 +434,7 @@ LRESULT CALLBACK DoneButton::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
     }
     case WM_DESTROY:
       KillTimer(hwnd, kPollTimer);
+      KillTimer(hwnd, kRaiseTimer);
       if (g_done == hwnd) g_done = nullptr;
       return 0;
     default:

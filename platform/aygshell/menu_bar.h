@@ -58,9 +58,13 @@ class DoneButton {
   static bool Wanted(HWND hwnd);
   // Gives hwnd the OK button or takes it away.
   static void SetWanted(HWND hwnd, bool wanted);
+  // Soon puts what the foreground window of the process owns on the screen
+  // (its menu bars, the button) back on top; callable from any thread.
+  static void ScheduleRaise();
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static void RaiseOwnedWindows();
   static HWND Window();
   // The foreground window when it is this process's and has the OK button.
   static HWND Target();

@@ -1,8 +1,9 @@
-// The device's own texts and folders, answered under the desktop names.
+// The device's own texts, work area and folders, answered under the desktop names.
 #include <windows.h>
 #include <shlobj.h>
 
 #include "coredll.h"
+#include "device_shell.h"
 #include "device_state.h"
 
 using namespace coredll;
@@ -46,6 +47,18 @@ BOOL WINAPI CoreSystemParametersInfoW(UINT action, UINT param, void* data, UINT 
     else
       ReadDeviceString(kPlatformTypeValue, kDefaultPlatformType, static_cast<wchar_t*>(data),
                        param / sizeof(wchar_t));
+    return TRUE;
+  }
+  if (action == SPI_GETWORKAREA) {
+    if (!data) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    // The handheld's work area lies between the shell's task bar along the
+    // top and the menu bar along the bottom, for every program alike (the
+    // desktop keeps a work area per process).
+    *static_cast<RECT*>(data) = RECT{0, devshell::kTaskBarHeight, GetSystemMetrics(SM_CXSCREEN),
+                                     GetSystemMetrics(SM_CYSCREEN) - devshell::kMenuBarHeight};
     return TRUE;
   }
   return SystemParametersInfoW(action, param, data, winIni);

@@ -228,10 +228,18 @@ TEST_F(CoreTest, OemAndPlatformTextsAreTheDevicesAndSettable) {
   EXPECT_STREQ(L"0123456789012345678901234567890", text);
   EXPECT_FALSE(SystemParametersInfoW(SPI_GETOEMINFO, 0, text, 0));
 
-  // Every other action is the desktop's.
-  RECT work = {};
+  // The work area is the screen between the task bar and the menu bar.
+  RECT work = {-1, -1, -1, -1};
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
-  EXPECT_EQ(240, work.right);
+  const RECT kWorkArea = {0, 26, 240, 294};
+  EXPECT_TRUE(EqualRect(&kWorkArea, &work)) << work.left << "," << work.top << "," << work.right << "," << work.bottom;
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETWORKAREA, 0, nullptr, 0));
+
+  // Every other action is the desktop's.
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  EXPECT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+  EXPECT_GT(metrics.iCaptionHeight, 0);
 }
 
 TEST_F(CoreTest, StartupAndDocumentFoldersAreDeviceFolders) {

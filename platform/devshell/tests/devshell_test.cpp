@@ -12,6 +12,12 @@ using namespace shell_test;
 
 namespace {
 
+// What shellprobe's program window shows: its grey, its magenta menu bar;
+// and the caption OK's fill.
+constexpr COLORREF kProbeGrey = RGB(128, 128, 128);
+constexpr COLORREF kProbeMagenta = RGB(255, 0, 255);
+constexpr COLORREF kOkNavy = RGB(0, 0, 128);
+
 TEST_F(ShellTest, BootsToTheTaskBarTheTodayScreenAndItsMenuBar) {
   ASSERT_NE(nullptr, StartShell());
   const struct {
@@ -80,6 +86,61 @@ TEST_F(ShellTest, TaskBarFollowsTheForegroundProgramAndTheMenuBarTheTodayScreen)
   EXPECT_TRUE(WaitUntil([] { return ClassOf(GetForegroundWindow()) == kDesktopClass; }, 3000));
   EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == kTodayTitle; }, 3000)) << Narrow(TextOf(bar));
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(menuBar) != FALSE; }, 3000));
+}
+
+// A program's full-size window sits in the work area, between the task bar
+// (with the program's title and caption OK) and the program's menu bar.
+TEST_F(ShellTest, ProgramsFullSizeWindowSitsBetweenTheTaskBarAndItsMenuBar) {
+  HWND bar = StartShell();
+  ASSERT_NE(nullptr, bar);
+  RECT work = {};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  const RECT kWorkArea = {0, kTaskBarHeight, 240, 320 - kMenuBarHeight};
+  EXPECT_TRUE(EqualRect(&kWorkArea, &work)) << work.left << "," << work.top << "," << work.right << "," << work.bottom;
+
+  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\shellprobe.exe", L"program"));
+  HWND probe = harness::WaitForWindow(L"TARVO_SHELLPROBE", 5000, L"ShellProbe");
+  ASSERT_NE(nullptr, probe);
+  SetForegroundWindow(probe);
+  RECT r = {};
+  GetWindowRect(probe, &r);
+  EXPECT_TRUE(EqualRect(&kWorkArea, &r)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == L"ShellProbe"; }, 3000)) << Narrow(TextOf(bar));
+  const struct {
+    const char* what;
+    int x, y;
+    COLORREF colour;
+  } kPixels[] = {{"task bar", 120, 1, kTaskBarBlue},
+                 {"caption OK", 240 - aygshell::kDoneButtonWidth / 2, 20, kOkNavy},
+                 {"window", 120, 160, kProbeGrey},
+                 {"menu bar", 120, 310, kProbeMagenta}};
+  for (const auto& p : kPixels) {
+    SCOPED_TRACE(p.what);
+    EXPECT_TRUE(WaitUntil([&] { return PixelIs(p.x, p.y, p.colour); }, 3000)) << std::hex << ScreenPixel(p.x, p.y);
+  }
+}
+
+// What a program owns on the screen (its menu bar, the caption OK) stays
+// above its window, also where the window lies under them and is tapped.
+TEST_F(ShellTest, MenuBarAndCaptionOkStayAboveTheirProgramsWindowAfterTapsOnIt) {
+  ASSERT_NE(nullptr, StartShell());
+  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\shellprobe.exe", L"cover"));
+  HWND probe = harness::WaitForWindow(L"TARVO_SHELLPROBE", 5000, L"ShellProbe");
+  ASSERT_NE(nullptr, probe);
+  SetForegroundWindow(probe);
+  auto ownedOnTop = [] {
+    return PixelIs(120, 310, kProbeMagenta) && PixelIs(240 - aygshell::kDoneButtonWidth / 2, 20, kOkNavy);
+  };
+  ASSERT_TRUE(WaitUntil(ownedOnTop, 3000)) << std::hex << ScreenPixel(120, 310) << " " << ScreenPixel(228, 20);
+  // The window, its check box (which takes the focus), the window again.
+  const POINT kTaps[] = {{120, 160}, {20, 110}, {200, 250}, {60, 110}, {120, 160}};
+  for (const POINT& tap : kTaps) {
+    SCOPED_TRACE(testing::Message() << "tap at " << tap.x << "," << tap.y);
+    device_input::DeviceTap(tap.x, tap.y);
+    Sleep(300);
+    EXPECT_TRUE(WaitUntil(ownedOnTop, 2000)) << std::hex << ScreenPixel(120, 310) << " " << ScreenPixel(228, 20);
+  }
+  EXPECT_EQ(probe, GetForegroundWindow());
 }
 
 TEST_F(ShellTest, TapOnTheTaskBarsTopRightCornerSendsTheProgramBehindTheTodayScreen) {

@@ -8,11 +8,18 @@
 //                      "SOFTWARE\KOVI\ShellProbe" "Id" = wParam and "Msg<lParam>"
 //                      = its number in order (1, 2, ...); the release turns the
 //                      icon blue; WM_CLOSE removes the icon
+//   shellprobe program  a program's full-size window: grey, titled "ShellProbe",
+//                      in the work area, with the caption OK and a magenta
+//                      menu bar (no input-panel button) of its own, and a
+//                      check box at (10, 100)-(110, 120) of the window
+//   shellprobe cover    the same, but its window covers the whole screen
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstddef>
 #include <wchar.h>
+
+#include "aygshell.h"
 
 namespace {
 
@@ -100,16 +107,41 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-HWND CreateProbeWindow(HINSTANCE inst, bool shown) {
+void RegisterProbeClass(HINSTANCE inst) {
   WNDCLASSW wc = {};
   wc.lpfnWndProc = ProbeProc;
   wc.hInstance = inst;
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
   wc.lpszClassName = kClass;
   RegisterClassW(&wc);
+}
+
+HWND CreateProbeWindow(HINSTANCE inst, bool shown) {
+  RegisterProbeClass(inst);
   if (!shown) return CreateWindowW(kClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
   return CreateWindowW(kClass, L"ShellProbe", WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr,
                        nullptr, inst, nullptr);
+}
+
+// A program's window as the suite makes one, with what the program owns on
+// the screen: its menu bar and the caption OK.
+HWND CreateProgramWindow(HINSTANCE inst, bool coverScreen) {
+  RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (!coverScreen && !SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return nullptr;
+  RegisterProbeClass(inst);
+  HWND hwnd = CreateWindowExW(WS_EX_CAPTIONOKBTN, kClass, L"ShellProbe", WS_POPUP | WS_VISIBLE, area.left,
+                              area.top, area.right - area.left, area.bottom - area.top, nullptr, nullptr, inst,
+                              nullptr);
+  if (!hwnd) return nullptr;
+  // Something that takes the focus when tapped.
+  CreateWindowW(L"BUTTON", L"Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 100, 100, 20, hwnd, nullptr,
+                inst, nullptr);
+  SHMENUBARINFO mbi = {};
+  mbi.cbSize = sizeof(mbi);
+  mbi.hwndParent = hwnd;
+  mbi.dwFlags = SHCMBF_EMPTYBAR | SHCMBF_COLORBK | SHCMBF_HIDESIPBUTTON;
+  mbi.clrBk = RGB(255, 0, 255);
+  return SHCreateMenuBar(&mbi) ? hwnd : nullptr;
 }
 
 int Loop() {
@@ -132,6 +164,8 @@ int Tray(HINSTANCE inst) {
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR cmd, int) {
   if (cmd && wcscmp(cmd, L"tray") == 0) return Tray(inst);
   if (cmd && wcscmp(cmd, L"window") == 0) return CreateProbeWindow(inst, true) ? Loop() : 1;
+  if (cmd && (wcscmp(cmd, L"program") == 0 || wcscmp(cmd, L"cover") == 0))
+    return CreateProgramWindow(inst, wcscmp(cmd, L"cover") == 0) ? Loop() : 1;
   SetEvent(L"TarvoShellProbeStarted");
   return 0;
 }
