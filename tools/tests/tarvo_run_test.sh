@@ -25,11 +25,17 @@ fail=0
 check() {  # check WHAT EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1: expected '$2', got '$3'"; fail=1; fi
 }
-# Wine processes of this test's prefixes.
+# Wine processes of this test's prefixes, once those that are ending have
+# had up to 5 s to go.
 wine_processes() {
-  local p n=0
-  for p in /proc/[0-9]*; do
-    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$work/build/.*" && n=$((n + 1))
+  local p n tries
+  for tries in $(seq 50); do
+    n=0
+    for p in /proc/[0-9]*; do
+      tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$work/build/.*" && n=$((n + 1))
+    done
+    [ $n -eq 0 ] && break
+    sleep 0.1
   done
   echo $n
 }
