@@ -4,6 +4,7 @@
 
 #include "aygshell.h"
 #include "coredll.h"
+#include "dc.h"
 #include "registry.h"
 #include "remote.h"
 #include "remote_wire.h"
@@ -63,29 +64,8 @@ LRESULT CRemotePage::OnCommand(UINT id, UINT code) {
 
 LRESULT CRemotePage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_PAINT) return CDialog::OnMessage(message, wParam, lParam);
-  Paint();
+  IcePaintPageHeader(*this, kProductName);
   return 0;
-}
-
-void CRemotePage::Paint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(*this, &ps);
-  LOGFONTW lf = {};
-  lf.lfHeight = kHeadingHeight;
-  lf.lfWeight = FW_BOLD;
-  lstrcpyW(lf.lfFaceName, kHeadingFont);
-  HFONT font = CreateFontIndirectW(&lf);
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  const COLORREF oldColour = SetTextColor(dc, kHeadingColour);
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  TextOutW(dc, 7, 4, kProductName, lstrlenW(kProductName));
-  SetBkMode(dc, oldMode);
-  SetTextColor(dc, oldColour);
-  SelectObject(dc, oldFont);
-  DeleteObject(font);
-  MoveToEx(dc, 0, kRuleY, nullptr);
-  LineTo(dc, 240, kRuleY);
-  EndPaint(*this, &ps);
 }
 
 bool CRemotePage::ShortcutPath(wchar_t* path) {

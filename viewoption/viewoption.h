@@ -17,11 +17,6 @@ constexpr wchar_t kOptionClass[] = L"ICONOPTION";
 constexpr wchar_t kOptionTitle[] = L"Settings";
 constexpr wchar_t kStartupShortcut[] = L"Remote.lnk";
 constexpr wchar_t kProductName[] = L"KOVI Remote";
-// The page's heading: bold "System" 13 pixels high in this colour, and a rule below it.
-constexpr wchar_t kHeadingFont[] = L"System";
-constexpr int kHeadingHeight = 13;
-constexpr COLORREF kHeadingColour = 0x804000;
-constexpr int kRuleY = 22;
 // Characters of the host text the page keeps.
 constexpr int kHostChars = 256;
 
@@ -29,7 +24,7 @@ class CRemotePage : public CDialog {
  public:
   BOOL OnInitDialog() override;
   LRESULT OnCommand(UINT id, UINT code) override;
-  // Paints the heading (a page gets WM_PAINT here only).
+  // Paints the header (a page gets WM_PAINT here only).
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Writes the settings from the controls; the key is made when missing.
   void Save();
@@ -37,7 +32,6 @@ class CRemotePage : public CDialog {
  private:
   // The startup folder's "Remote.lnk"; false when there is no startup folder.
   static bool ShortcutPath(wchar_t* path);
-  void Paint();
   void ToggleStartup(bool on);
 };
 

@@ -144,3 +144,24 @@ CMemDC::CMemDC(HWND window) {
 CMemDC::~CMemDC() {
   if (m_hDC != nullptr) ::DeleteDC(m_hDC);
 }
+
+void IcePaintPageHeader(HWND page, const wchar_t* text) {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(page, &ps);
+  LOGFONTW lf = {};
+  lf.lfHeight = kPageHeaderHeight;
+  lf.lfWeight = FW_BOLD;
+  lstrcpyW(lf.lfFaceName, kPageHeaderFont);
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ oldFont = ::SelectObject(dc, font);
+  const COLORREF oldColour = SetTextColor(dc, kPageHeaderColour);
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  TextOutW(dc, kPageHeaderX, kPageHeaderY, text, lstrlenW(text));
+  SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldColour);
+  ::SelectObject(dc, oldFont);
+  DeleteObject(font);
+  MoveToEx(dc, 0, kPageHeaderRuleY, nullptr);
+  LineTo(dc, kPageHeaderRuleWidth, kPageHeaderRuleY);
+  ::EndPaint(page, &ps);
+}

@@ -8,6 +8,7 @@
 //   CClientDC    a window's client-area DC, from GetDC to ReleaseDC
 //   CPaintDC     a window's paint DC, from BeginPaint to EndPaint
 //   CMemDC       a memory DC compatible with a window's DC, deleted when it goes
+// Functions: IcePaintPageHeader
 #pragma once
 #include <windows.h>
 
@@ -121,3 +122,14 @@ class FENNIC_API CMemDC : public CDC {
   CMemDC(const CMemDC&) = delete;
   CMemDC& operator=(const CMemDC&) = delete;
 };
+
+// The header the suite's settings pages paint at the top of their client
+// area: the text in bold "System" 13 pixels high, colour 0x804000, at (7, 4),
+// and a rule across the screen at y 22.
+constexpr wchar_t kPageHeaderFont[] = L"System";
+constexpr int kPageHeaderHeight = 13;
+constexpr COLORREF kPageHeaderColour = 0x804000;
+constexpr int kPageHeaderX = 7, kPageHeaderY = 4, kPageHeaderRuleY = 22, kPageHeaderRuleWidth = 240;
+
+// Answers a page's WM_PAINT with its header (BeginPaint to EndPaint).
+extern "C" FENNIC_API void IcePaintPageHeader(HWND page, const wchar_t* text);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device_log.h"
+#include "phone_calls.h"
 #include "device_test.h"
 #include "radio_exchange.h"
 #include "ril.h"
@@ -16,6 +17,8 @@
 namespace {
 
 using namespace ringfiles;
+using callora_test::RingToneSetting;
+using callora_test::RingWith;
 
 constexpr wchar_t kFolder[] = L"\\Windows\\";
 constexpr DWORD kSwitchWaitMs = 8000;
@@ -25,15 +28,6 @@ constexpr char kCards[] =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob Baker\r\nUID:4102\r\nCATEGORIES:Personal\r\n"
     "TEL;TYPE=HOME:5550200\r\nEND:VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cid Cole\r\nUID:4103\r\nTEL:5550300\r\nEND:VCARD\r\n";
-
-std::wstring Sound() {
-  wchar_t value[MAX_PATH];
-  DWORD size = sizeof(value);
-  if (RegGetValueW(HKEY_CURRENT_USER, ril::kRingToneKey + 1, ril::kRingToneValue, RRF_RT_REG_SZ, nullptr, value,
-                   &size) != ERROR_SUCCESS)
-    return L"<missing>";
-  return value;
-}
 
 class CalloraTest : public harness::DeviceTest {
  protected:
@@ -68,15 +62,6 @@ class CalloraTest : public harness::DeviceTest {
     ASSERT_TRUE(phones_.SaveAssignments(kFolder));
     ASSERT_TRUE(RunConverter(kFolder)) << "no RingConvDone from the converter";
   }
-  // Places a call and returns the sound the phone rang with, from the device log.
-  std::string Ring(const wchar_t* number) {
-    DeleteFileW(platform::DeviceLogPath());
-    EXPECT_EQ(0u, WaitForExit(StartProgram(L"\\Windows\\radio.exe", (std::wstring(L"call ") + number).c_str())));
-    const std::string log = harness::ReadFileBytes(platform::DeviceLogPath());
-    const size_t at = log.find("phone rings with ");
-    return at == std::string::npos ? log : log.substr(at + 17, log.find_first_of("\r\n", at) - at - 17);
-  }
-
   CRingToneList tones_;
   CCategoryList categories_{&tones_};
   CContactList contacts_{&categories_, &tones_};
@@ -105,16 +90,16 @@ TEST_F(CalloraTest, AssignedCallersRingWithTheirTonesAndTheSettingComesBack) {
   };
   for (const auto& c : kCalls) {
     SCOPED_TRACE(c.rings);
-    EXPECT_EQ(c.rings, Ring(c.number));
-    EXPECT_TRUE(harness::WaitUntil([] { return Sound() == L"Classic.wav"; }, kSwitchWaitMs)) << Sound();
+    EXPECT_EQ(c.rings, RingWith(c.number));
+    EXPECT_TRUE(harness::WaitUntil([] { return RingToneSetting() == L"Classic.wav"; }, kSwitchWaitMs)) << RingToneSetting();
   }
 
   // Reload Contacts runs the converter again and takes up the changed assignments.
   categories_.SetRingTone(categories_.Find(L"Personal"), tones_.FindRingToneIndex(L"Chime"));
   ASSERT_TRUE(categories_.SaveAssignments(kFolder));
   SendMessageW(service, WM_COMMAND, toneward::kCmdReloadContacts, 0);
-  EXPECT_EQ("Chime.wav", Ring(L"5550200"));
-  EXPECT_TRUE(harness::WaitUntil([] { return Sound() == L"Classic.wav"; }, kSwitchWaitMs)) << Sound();
+  EXPECT_EQ("Chime.wav", RingWith(L"5550200"));
+  EXPECT_TRUE(harness::WaitUntil([] { return RingToneSetting() == L"Classic.wav"; }, kSwitchWaitMs)) << RingToneSetting();
 }
 
 TEST_F(CalloraTest, NumbersFormattedAndFoldedInThePhonesFileRingWithTheirCategorysTone) {
@@ -134,8 +119,8 @@ TEST_F(CalloraTest, NumbersFormattedAndFoldedInThePhonesFileRingWithTheirCategor
   ASSERT_TRUE(harness::WaitUntil([&] { return exchange_.Clients() == 1; }, 5000));
   for (const wchar_t* number : {L"9055551234", L"+19056661234"}) {
     SCOPED_TRACE(harness::Narrow(number));
-    EXPECT_EQ("Bells.wav", Ring(number));
-    EXPECT_TRUE(harness::WaitUntil([] { return Sound() == L"Classic.wav"; }, kSwitchWaitMs)) << Sound();
+    EXPECT_EQ("Bells.wav", RingWith(number));
+    EXPECT_TRUE(harness::WaitUntil([] { return RingToneSetting() == L"Classic.wav"; }, kSwitchWaitMs)) << RingToneSetting();
   }
 }
 

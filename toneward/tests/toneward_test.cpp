@@ -9,6 +9,7 @@
 #include "device_log.h"
 #include "device_shell.h"
 #include "device_test.h"
+#include "phone_calls.h"
 #include "radio_exchange.h"
 #include "ril.h"
 #include "ring_io.h"
@@ -48,15 +49,7 @@ class TonewardTest : public harness::DeviceTest {
     ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_CURRENT_USER, ril::kRingToneKey + 1, ril::kRingToneValue,
                                              REG_SZ, sound, (wcslen(sound) + 1) * sizeof(wchar_t)));
   }
-  // The setting, or "<missing>".
-  static std::wstring Sound() {
-    wchar_t value[MAX_PATH];
-    DWORD size = sizeof(value);
-    if (RegGetValueW(HKEY_CURRENT_USER, ril::kRingToneKey + 1, ril::kRingToneValue, RRF_RT_REG_SZ, nullptr,
-                     value, &size) != ERROR_SUCCESS)
-      return L"<missing>";
-    return value;
-  }
+  static std::wstring Sound() { return callora_test::RingToneSetting(); }
   static std::string Log() { return harness::ReadFileBytes(platform::DeviceLogPath()); }
   int Clients() { return exchange_.Clients(); }
 

@@ -1,0 +1,394 @@
+// ToneDesk on the device, driven by taps and keys as a person uses it: the
+// contacts come from a vCard file, the window is started through the shell,
+// its controls are found where they are drawn, and what it did is read back
+// from the assignment files, Ring.Set and the calls the phone rings with.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "aygshell.h"
+#include "device_input.h"
+#include "device_log.h"
+#include "device_shell.h"
+#include "device_test.h"
+#include "phone_calls.h"
+#include "radio_exchange.h"
+#include "resource.h"
+#include "ril.h"
+#include "ring_io.h"
+#include "ring_lists.h"
+#include "tonedesk.h"
+#include "toneward.h"
+
+namespace {
+
+using device_input::DeviceKey;
+using device_input::DeviceTap;
+using callora_test::RingToneSetting;
+using callora_test::RingWith;
+
+constexpr wchar_t kToneDesk[] = L"\\Windows\\ToneDesk.exe";
+constexpr DWORD kSwitchWaitMs = 8000;
+// As some phones write their address book: CR CR LF line ends, numbers with
+// separators, folded lines.
+constexpr char kCards[] =
+    "BEGIN:VCARD\r\r\nVERSION:2.1\r\r\nFN:Ann Able\r\r\nUID:4101\r\r\nCATEGORIES:Business\r\r\n"
+    "TEL;CELL:(905) 555-\r\r\n 1234\r\r\nEND:VCARD\r\r\n"
+    "BEGIN:VCARD\r\r\nVERSION:2.1\r\r\nFN:Bob Baker\r\r\nUID:4102\r\r\nCATEGORIES:Personal\r\r\n"
+    "TEL;HOME:905-666-1234\r\r\nEND:VCARD\r\r\n";
+
+std::wstring InFolder(const wchar_t* name) { return std::wstring(ringfiles::kWindowsFolder) + name; }
+
+// A message whose answer comes through a pointer, sent to a control of
+// another process: the buffer is made in that process and read back.
+class CRemoteBuffer {
+ public:
+  CRemoteBuffer(HWND control, size_t bytes) : bytes_(bytes) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(control, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_) remote_ = static_cast<BYTE*>(VirtualAllocEx(process_, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE));
+  }
+  ~CRemoteBuffer() {
+    if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  BYTE* Address() const { return remote_; }
+  bool Write(const void* data, size_t bytes, size_t offset = 0) {
+    return remote_ && WriteProcessMemory(process_, remote_ + offset, data, bytes, nullptr);
+  }
+  bool Read(void* data, size_t bytes, size_t offset = 0) const {
+    return remote_ && ReadProcessMemory(process_, remote_ + offset, data, bytes, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  BYTE* remote_ = nullptr;
+  size_t bytes_;
+};
+
+// A rectangle a control writes through lParam, in screen coordinates.
+RECT RemoteRect(HWND control, UINT message, WPARAM wParam, LONG left = 0) {
+  RECT r = {left, 0, 0, 0};
+  CRemoteBuffer buffer(control, sizeof(r));
+  if (!buffer.Write(&r, sizeof(r))) return RECT{};
+  SendMessageW(control, message, wParam, reinterpret_cast<LPARAM>(buffer.Address()));
+  buffer.Read(&r, sizeof(r));
+  MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The text of a list view cell of another process.
+std::wstring CellText(HWND list, int row, int column) {
+  constexpr int kChars = 128;
+  CRemoteBuffer buffer(list, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
+  LVITEMW item = {};
+  item.iSubItem = column;
+  item.pszText = reinterpret_cast<wchar_t*>(buffer.Address() + sizeof(LVITEMW));
+  item.cchTextMax = kChars;
+  if (!buffer.Write(&item, sizeof(item))) return L"<unread>";
+  SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(buffer.Address()));
+  wchar_t text[kChars] = L"";
+  buffer.Read(text, sizeof(text), sizeof(LVITEMW));
+  text[kChars - 1] = 0;
+  return text;
+}
+
+// A control's text: asked of the control itself, which for another
+// process's control the window manager's copy would not be.
+std::wstring WindowText(HWND hwnd) {
+  wchar_t text[256] = L"";
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &copied);
+  return text;
+}
+
+void TapCentre(const RECT& r) { DeviceTap((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+struct FoundWindow {
+  const wchar_t* cls;
+  const wchar_t* title;  // null: any
+  HWND found;
+};
+
+BOOL CALLBACK FindVisible(HWND hwnd, LPARAM param) {
+  auto* f = reinterpret_cast<FoundWindow*>(param);
+  wchar_t cls[64];
+  if (!IsWindowVisible(hwnd) || !GetClassNameW(hwnd, cls, 64) || lstrcmpiW(cls, f->cls) != 0) return TRUE;
+  if (f->title && WindowText(hwnd) != f->title) return TRUE;
+  f->found = hwnd;
+  return FALSE;
+}
+
+// A visible top-level window of a class (and title), waited for.
+HWND WaitForVisible(const wchar_t* cls, const wchar_t* title = nullptr, DWORD timeoutMs = 5000) {
+  FoundWindow f = {cls, title, nullptr};
+  harness::WaitUntil([&] {
+    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&f));
+    return f.found != nullptr;
+  }, timeoutMs);
+  return f.found;
+}
+
+class ToneDeskTest : public harness::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    RemoveFiles();
+    ril::CRadioExchange::SetRadioOn(true);
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_CURRENT_USER, ril::kRingToneKey + 1, ril::kRingToneValue, REG_SZ,
+                                             L"Classic.wav", sizeof(L"Classic.wav")));
+    ASSERT_TRUE(ringfiles::WriteRingFile(L"\\Temp\\cards.vcf", kCards));
+    ASSERT_EQ(0u, WaitForExit(StartProgram(L"\\Windows\\pimload.exe", L"\\Temp\\cards.vcf")));
+    ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
+    ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTaskBarClass));
+  }
+  void TearDown() override {
+    if (HasFailure()) harness::SaveScreenshot(L"\\tonedesk_failure.png");
+    // The service ToneDesk started is not among the test's own programs.
+    if (HWND service = FindWindowW(toneward::kTonewardClass, nullptr)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(service, &pid);
+      if (HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+        TerminateProcess(p, 255);
+        WaitForSingleObject(p, 2000);
+        CloseHandle(p);
+      }
+    }
+    EndPrograms();
+    RemoveFiles();
+    DeviceTest::TearDown();
+  }
+  static void RemoveFiles() {
+    for (const wchar_t* f : {ringfiles::kPhoneFile, ringfiles::kContactFile, ringfiles::kCategoryFile,
+                             ringfiles::kRingSetFile})
+      DeleteFileW(InFolder(f).c_str());
+  }
+
+  // Starts ToneDesk as the shell does and waits for its contact page.
+  void Open(const wchar_t* args = nullptr) {
+    process_ = StartProgram(kToneDesk, args);
+    ASSERT_NE(nullptr, process_);
+    main_ = harness::WaitForWindow(tonedesk::kMainClass);
+    ASSERT_NE(nullptr, main_);
+    ASSERT_TRUE(harness::WaitUntil([&] { return Page(IDC_CONTACT_NAME) != nullptr; }, 5000));
+    // The command bar comes last at start-up.
+    ASSERT_TRUE(harness::WaitUntil([&] { return Toolbar() != nullptr; }, 5000));
+  }
+  // The toolbar of ToneDesk's command bar, or null.
+  HWND Toolbar() const {
+    for (HWND w = FindWindowExW(nullptr, nullptr, devshell::kMenuWorkerClass, nullptr); w;
+         w = FindWindowExW(nullptr, w, devshell::kMenuWorkerClass, nullptr))
+      if (GetWindow(w, GW_OWNER) == main_ && IsWindowVisible(w))
+        return FindWindowExW(w, nullptr, TOOLBARCLASSNAMEW, nullptr);
+    return nullptr;
+  }
+  // The visible page that holds a control, or null.
+  HWND Page(int control) const {
+    for (HWND page = FindWindowExW(main_, nullptr, L"#32770", nullptr); page;
+         page = FindWindowExW(main_, page, L"#32770", nullptr))
+      if (IsWindowVisible(page) && GetDlgItem(page, control)) return page;
+    return nullptr;
+  }
+  HWND Control(int page, int id) const { return GetDlgItem(Page(page), id); }
+
+  // Taps a button of the command bar.
+  void TapBarButton(UINT command) {
+    HWND toolbar = Toolbar();
+    ASSERT_NE(nullptr, toolbar);
+    const LRESULT index = SendMessageW(toolbar, TB_COMMANDTOINDEX, command, 0);
+    ASSERT_GE(index, 0);
+    TapCentre(RemoteRect(toolbar, TB_GETITEMRECT, index));
+  }
+  // Taps a row of the list view of the page that holds control.
+  void TapRow(int pageControl, int row) {
+    HWND list = Control(pageControl, IDC_RING_LIST);
+    ASSERT_NE(nullptr, list);
+    RECT r = RemoteRect(list, LVM_GETITEMRECT, row, LVIR_LABEL);
+    ASSERT_LT(r.top, r.bottom);
+    DeviceTap(r.left + 10, (r.top + r.bottom) / 2);
+  }
+  // Drops the page's ring tone list down and taps a title in it.
+  void ChooseRingTone(int pageControl, const wchar_t* title) {
+    HWND box = Control(pageControl, IDC_RINGTONES);
+    ASSERT_NE(nullptr, box);
+    RECT r;
+    GetWindowRect(box, &r);
+    TapCentre(r);
+    HWND dropped = WaitForVisible(L"ComboLBox");
+    ASSERT_NE(nullptr, dropped);
+    // The system carries these two across processes itself.
+    const LRESULT index = SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(title));
+    ASSERT_GE(index, 0) << harness::Narrow(title) << " is not offered";
+    RECT item = {};
+    ASSERT_NE(LB_ERR, SendMessageW(dropped, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)));
+    MapWindowPoints(dropped, nullptr, reinterpret_cast<POINT*>(&item), 2);
+    TapCentre(item);
+    EXPECT_TRUE(harness::WaitUntil([&] { return WindowText(box) == title; }, 3000)) << harness::Narrow(WindowText(box));
+  }
+  void TapControl(int pageControl, int id) {
+    HWND control = Control(pageControl, id);
+    ASSERT_NE(nullptr, control);
+    RECT r;
+    GetWindowRect(control, &r);
+    TapCentre(r);
+  }
+  // The message box of that caption: its text, then Enter closes it.
+  std::wstring AnswerMessageBox(const wchar_t* caption) {
+    HWND box = WaitForVisible(L"#32770", caption);
+    if (!box) return L"<no message box>";
+    wchar_t text[256] = L"";
+    GetDlgItemTextW(box, 0xFFFF, text, 256);
+    SetForegroundWindow(box);
+    DeviceKey(VK_RETURN);
+    harness::WaitUntil([&] { return !IsWindow(box); }, 3000);
+    return text;
+  }
+  // Taps the OK button of the task bar and waits for ToneDesk to save and end.
+  void TapOk() {
+    HWND ok = WaitForVisible(aygshell::kDoneButtonClass);
+    ASSERT_NE(nullptr, ok);
+    RECT r;
+    GetWindowRect(ok, &r);
+    TapCentre(r);
+    EXPECT_EQ(0u, WaitForExit(process_, 20000));
+  }
+  void WaitForService() {
+    ASSERT_NE(nullptr, harness::WaitForWindow(toneward::kTonewardClass, 10000));
+    ASSERT_TRUE(harness::WaitUntil([&] { return exchange_.Clients() == 1; }, 5000));
+  }
+
+  HANDLE process_ = nullptr;
+  HWND main_ = nullptr;
+  ril::CRadioExchange exchange_;
+};
+
+TEST_F(ToneDeskTest, AContactsToneChosenByTapsIsSavedOnCloseAndRingsOnACall) {
+  Open();
+  ASSERT_FALSE(HasFailure());
+  HWND list = Control(IDC_CONTACT_NAME, IDC_RING_LIST);
+  EXPECT_EQ(L"Ann Able", CellText(list, 0, 0));
+  EXPECT_EQ(L"4101", CellText(list, 0, 2));
+  TapRow(IDC_CONTACT_NAME, 0);
+  EXPECT_TRUE(harness::WaitUntil([&] { return WindowText(Control(IDC_CONTACT_NAME, IDC_CONTACT_NAME)) == L"Ann Able"; }, 3000));
+  ChooseRingTone(IDC_CONTACT_NAME, L"Chime");
+  EXPECT_EQ(L"Chime", CellText(list, 0, 1));
+  TapOk();
+  EXPECT_EQ("2\t4101\tChime.wav\r\n", harness::ReadFileBytes(InFolder(ringfiles::kContactFile).c_str()));
+  EXPECT_EQ("", harness::ReadFileBytes(InFolder(ringfiles::kCategoryFile).c_str()));
+  EXPECT_EQ("", harness::ReadFileBytes(InFolder(ringfiles::kPhoneFile).c_str()));
+  EXPECT_EQ("1\r\n55551234\tChime.wav\r\n", harness::ReadFileBytes(InFolder(ringfiles::kRingSetFile).c_str()));
+
+  WaitForService();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ("Chime.wav", RingWith(L"9055551234"));
+  EXPECT_TRUE(harness::WaitUntil([] { return RingToneSetting() == L"Classic.wav"; }, kSwitchWaitMs)) << harness::Narrow(RingToneSetting());
+  EXPECT_EQ("Classic.wav", RingWith(L"9056661234"));
+}
+
+TEST_F(ToneDeskTest, ACategorysToneReachesItsContactsAndDeleteSaysWhereAToneComesFrom) {
+  Open();
+  ASSERT_FALSE(HasFailure());
+  TapBarButton(IDM_CATEGORY_SETTINGS);
+  ASSERT_TRUE(harness::WaitUntil([&] { return Page(IDC_CATEGORY_NAME) != nullptr; }, 3000));
+  HWND categories = Control(IDC_CATEGORY_NAME, IDC_RING_LIST);
+  const int business = CellText(categories, 0, 0) == L"Business" ? 0 : 1;
+  ASSERT_EQ(L"Business", CellText(categories, business, 0));
+  TapRow(IDC_CATEGORY_NAME, business);
+  EXPECT_TRUE(harness::WaitUntil([&] { return WindowText(Control(IDC_CATEGORY_NAME, IDC_CATEGORY_NAME)) == L"Business"; }, 3000));
+  ChooseRingTone(IDC_CATEGORY_NAME, L"Bells");
+  EXPECT_EQ(L"Bells", CellText(categories, business, 1));
+
+  // The contact page shows it once its button rebuilds the rows. After a
+  // drop-down list has closed, the device's window manager lets the owner
+  // cover its command bar (owned windows are not yet kept above their owner),
+  // so the button's command is sent as the bar sends it.
+  SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_CONTACT_SETTINGS, 0), 0);
+  ASSERT_TRUE(harness::WaitUntil([&] { return Page(IDC_CONTACT_NAME) != nullptr; }, 3000));
+  HWND contacts = Control(IDC_CONTACT_NAME, IDC_RING_LIST);
+  EXPECT_EQ(L"Ann Able", CellText(contacts, 0, 0));
+  EXPECT_EQ(L"Bells", CellText(contacts, 0, 1));
+  EXPECT_EQ(L"", CellText(contacts, 1, 1));
+
+  TapRow(IDC_CONTACT_NAME, 0);
+  EXPECT_TRUE(harness::WaitUntil([&] { return WindowText(Control(IDC_CONTACT_NAME, IDC_RINGTONES)) == L"Bells"; }, 3000));
+  TapControl(IDC_CONTACT_NAME, IDC_DELETE);
+  EXPECT_EQ(tonedesk::kSetByCategoryText, AnswerMessageBox(tonedesk::kErrorCaption));
+  // Her own tone over the category's: Delete gives the category's back.
+  ChooseRingTone(IDC_CONTACT_NAME, L"Chime");
+  EXPECT_EQ(L"Chime", CellText(contacts, 0, 1));
+  TapControl(IDC_CONTACT_NAME, IDC_DELETE);
+  EXPECT_EQ(tonedesk::kRestoreCategoryText, AnswerMessageBox(tonedesk::kInfoCaption));
+  EXPECT_EQ(L"Bells", CellText(contacts, 0, 1));
+  EXPECT_EQ(L"Bells", WindowText(Control(IDC_CONTACT_NAME, IDC_RINGTONES)));
+
+  TapOk();
+  EXPECT_EQ("", harness::ReadFileBytes(InFolder(ringfiles::kContactFile).c_str()));
+  EXPECT_EQ("3\tBusiness\tBells.wav\r\n", harness::ReadFileBytes(InFolder(ringfiles::kCategoryFile).c_str()));
+  WaitForService();
+  ASSERT_FALSE(HasFailure());
+  // The number was stored as "(905) 555-" folded onto "1234"; the call gives the digits alone.
+  EXPECT_EQ("Bells.wav", RingWith(L"9055551234"));
+}
+
+TEST_F(ToneDeskTest, ANumberTypedOnTheKeypadIsListedWithoutAToneAndWrittenOnlyWithOne) {
+  Open();
+  ASSERT_FALSE(HasFailure());
+  TapBarButton(IDM_PHONE_SETTINGS);
+  ASSERT_TRUE(harness::WaitUntil([&] { return Page(IDC_KEYPAD) != nullptr; }, 3000));
+  TapControl(IDC_KEYPAD, IDC_KEYPAD);
+  HWND keypad = WaitForVisible(L"#32770", L"Phone Number");
+  ASSERT_NE(nullptr, keypad);
+  const struct {
+    int key;
+    const wchar_t* shows;
+  } kKeys[] = {{IDC_KEY_OPEN, L"("},        {IDC_KEY_0 + 1, L"(1"},       {IDC_KEY_3 + 3, L"(16"},
+               {IDC_KEY_CLOSE, L"(16)"},    {IDC_KEY_3 + 2, L"(16)5"},    {IDC_KEY_3 + 2, L"(16)55"},
+               {IDC_KEY_DASH, L"(16)55-"},  {IDC_KEY_2, L"(16)55-2"},     {IDC_KEY_3, L"(16)55-23"},
+               {IDC_KEY_9, L"(16)55-239"}, {IDC_KEY_BACK, L"(16)55-23"}, {IDC_KEY_3 + 1, L"(16)55-234"}};
+  HWND edit = GetDlgItem(keypad, IDC_PHONE_NUMBER);
+  for (const auto& k : kKeys) {
+    RECT r;
+    GetWindowRect(GetDlgItem(keypad, k.key), &r);
+    TapCentre(r);
+    EXPECT_TRUE(harness::WaitUntil([&] { return WindowText(edit) == k.shows; }, 3000))
+        << harness::Narrow(k.shows) << " shows " << harness::Narrow(WindowText(edit));
+  }
+  EXPECT_TRUE(harness::WaitUntil([&] { return WindowText(GetDlgItem(keypad, IDC_PHONE_NUMBER)) == L"(16)55-234"; }, 3000))
+      << harness::Narrow(WindowText(GetDlgItem(keypad, IDC_PHONE_NUMBER)));
+  RECT ok;
+  GetWindowRect(GetDlgItem(keypad, IDOK), &ok);
+  TapCentre(ok);
+  ASSERT_TRUE(harness::WaitUntil([&] { return !IsWindow(keypad); }, 3000));
+  HWND list = Control(IDC_KEYPAD, IDC_RING_LIST);
+  EXPECT_EQ(1, ListView_GetItemCount(list));
+  EXPECT_EQ(L"(16)55-234", CellText(list, 0, 0));
+  EXPECT_EQ(L"", CellText(list, 0, 1));
+  EXPECT_EQ(L"(16)55-234", WindowText(Control(IDC_KEYPAD, IDC_PHONE_NUMBER)));
+  TapOk();
+  EXPECT_EQ("", harness::ReadFileBytes(InFolder(ringfiles::kPhoneFile).c_str()));
+}
+
+TEST_F(ToneDeskTest, ASecondStartWithAContactSelectsItInTheRunningWindow) {
+  Open(L"2 4102");
+  ASSERT_FALSE(HasFailure());
+  HWND name = Control(IDC_CONTACT_NAME, IDC_CONTACT_NAME);
+  EXPECT_EQ(L"Bob Baker", WindowText(name)) << "the command line of the first start";
+  // What is not "digit, blank, number" changes nothing; a second copy never stays.
+  for (const wchar_t* args : {L"2", L"2 ", L"2 41x", L"x 4101", L"24101", L"2 99999999999"}) {
+    SCOPED_TRACE(harness::Narrow(args));
+    EXPECT_EQ(0u, WaitForExit(StartProgram(kToneDesk, args)));
+    EXPECT_EQ(L"Bob Baker", WindowText(name));
+  }
+  EXPECT_EQ(0u, WaitForExit(StartProgram(kToneDesk, L"2 4101")));
+  EXPECT_EQ(L"Ann Able", WindowText(name));
+  HWND list = Control(IDC_CONTACT_NAME, IDC_RING_LIST);
+  EXPECT_EQ(LVIS_SELECTED, ListView_GetItemState(list, 0, LVIS_SELECTED));
+  EXPECT_EQ(main_, FindWindowW(tonedesk::kMainClass, nullptr));
+}
+
+}  // namespace
