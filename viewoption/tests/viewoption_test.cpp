@@ -9,6 +9,7 @@
 #include <string>
 
 #include "coredll.h"
+#include "dc.h"
 #include "device_test.h"
 #include "remote.h"
 #include "resource.h"
@@ -177,7 +178,7 @@ TEST_F(ViewOptionTest, PaintsItsHeadingAndRuleAndTakesItsTitleFromTheCommandLine
     GetWindowTextW(window_, title, 64);
     return lstrcmpW(title, L"Remote Options") == 0;
   }, 3000)) << "title stayed " << testing::PrintToString(std::wstring(title));
-  POINT rule = {120, viewoption::kRuleY};
+  POINT rule = {120, kPageHeaderRuleY};
   ClientToScreen(page_, &rule);
   EXPECT_TRUE(harness::WaitUntil([&] { return harness::ScreenPixel(rule.x, rule.y) == RGB(0, 0, 0); }, 3000));
   POINT heading = {7, 4};
@@ -185,7 +186,7 @@ TEST_F(ViewOptionTest, PaintsItsHeadingAndRuleAndTakesItsTitleFromTheCommandLine
   EXPECT_TRUE(harness::WaitUntil([&] {
     for (int y = 0; y < 14; ++y)
       for (int x = 0; x < 80; ++x)
-        if (To565(harness::ScreenPixel(heading.x + x, heading.y + y)) == To565(viewoption::kHeadingColour))
+        if (To565(harness::ScreenPixel(heading.x + x, heading.y + y)) == To565(kPageHeaderColour))
           return true;
     return false;
   }, 3000)) << "no heading text in its colour";
