@@ -14,6 +14,7 @@
 #include "device_log.h"
 #include "device_shell.h"
 #include "device_test.h"
+#include "process_controls.h"
 #include "phone_calls.h"
 #include "radio_exchange.h"
 #include "resource.h"
@@ -42,70 +43,6 @@ constexpr char kCards[] =
 
 std::wstring InFolder(const wchar_t* name) { return std::wstring(ringfiles::kWindowsFolder) + name; }
 
-// A message whose answer comes through a pointer, sent to a control of
-// another process: the buffer is made in that process and read back.
-class CRemoteBuffer {
- public:
-  CRemoteBuffer(HWND control, size_t bytes) : bytes_(bytes) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(control, &pid);
-    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (process_) remote_ = static_cast<BYTE*>(VirtualAllocEx(process_, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE));
-  }
-  ~CRemoteBuffer() {
-    if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
-    if (process_) CloseHandle(process_);
-  }
-  BYTE* Address() const { return remote_; }
-  bool Write(const void* data, size_t bytes, size_t offset = 0) {
-    return remote_ && WriteProcessMemory(process_, remote_ + offset, data, bytes, nullptr);
-  }
-  bool Read(void* data, size_t bytes, size_t offset = 0) const {
-    return remote_ && ReadProcessMemory(process_, remote_ + offset, data, bytes, nullptr);
-  }
-
- private:
-  HANDLE process_ = nullptr;
-  BYTE* remote_ = nullptr;
-  size_t bytes_;
-};
-
-// A rectangle a control writes through lParam, in screen coordinates.
-RECT RemoteRect(HWND control, UINT message, WPARAM wParam, LONG left = 0) {
-  RECT r = {left, 0, 0, 0};
-  CRemoteBuffer buffer(control, sizeof(r));
-  if (!buffer.Write(&r, sizeof(r))) return RECT{};
-  SendMessageW(control, message, wParam, reinterpret_cast<LPARAM>(buffer.Address()));
-  buffer.Read(&r, sizeof(r));
-  MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-// The text of a list view cell of another process.
-std::wstring CellText(HWND list, int row, int column) {
-  constexpr int kChars = 128;
-  CRemoteBuffer buffer(list, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
-  LVITEMW item = {};
-  item.iSubItem = column;
-  item.pszText = reinterpret_cast<wchar_t*>(buffer.Address() + sizeof(LVITEMW));
-  item.cchTextMax = kChars;
-  if (!buffer.Write(&item, sizeof(item))) return L"<unread>";
-  SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(buffer.Address()));
-  wchar_t text[kChars] = L"";
-  buffer.Read(text, sizeof(text), sizeof(LVITEMW));
-  text[kChars - 1] = 0;
-  return text;
-}
-
-// A control's text: asked of the control itself, which for another
-// process's control the window manager's copy would not be.
-std::wstring WindowText(HWND hwnd) {
-  wchar_t text[256] = L"";
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutW(hwnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &copied);
-  return text;
-}
-
 void TapCentre(const RECT& r) { DeviceTap((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
 struct FoundWindow {
@@ -118,7 +55,7 @@ BOOL CALLBACK FindVisible(HWND hwnd, LPARAM param) {
   auto* f = reinterpret_cast<FoundWindow*>(param);
   wchar_t cls[64];
   if (!IsWindowVisible(hwnd) || !GetClassNameW(hwnd, cls, 64) || lstrcmpiW(cls, f->cls) != 0) return TRUE;
-  if (f->title && WindowText(hwnd) != f->title) return TRUE;
+  if (f->title && harness::ControlText(hwnd) != f->title) return TRUE;
   f->found = hwnd;
   return FALSE;
 }
@@ -201,13 +138,13 @@ class ToneDeskTest : public harness::DeviceTest {
     ASSERT_NE(nullptr, toolbar);
     const LRESULT index = SendMessageW(toolbar, TB_COMMANDTOINDEX, command, 0);
     ASSERT_GE(index, 0);
-    TapCentre(RemoteRect(toolbar, TB_GETITEMRECT, index));
+    TapCentre(harness::RemoteRect(toolbar, TB_GETITEMRECT, index));
   }
   // Taps a row of the list view of the page that holds control.
   void TapRow(int pageControl, int row) {
     HWND list = Control(pageControl, IDC_RING_LIST);
     ASSERT_NE(nullptr, list);
-    RECT r = RemoteRect(list, LVM_GETITEMRECT, row, LVIR_LABEL);
+    RECT r = harness::RemoteRect(list, LVM_GETITEMRECT, row, LVIR_LABEL);
     ASSERT_LT(r.top, r.bottom);
     DeviceTap(r.left + 10, (r.top + r.bottom) / 2);
   }
@@ -228,7 +165,7 @@ class ToneDeskTest : public harness::DeviceTest {
     ASSERT_NE(LB_ERR, SendMessageW(dropped, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)));
     MapWindowPoints(dropped, nullptr, reinterpret_cast<POINT*>(&item), 2);
     TapCentre(item);
-    EXPECT_TRUE(harness::WaitUntil([&] { return WindowText(box) == title; }, 3000)) << harness::Narrow(WindowText(box));
+    EXPECT_TRUE(harness::WaitUntil([&] { return harness::ControlText(box) == title; }, 3000)) << harness::Narrow(harness::ControlText(box));
   }
   void TapControl(int pageControl, int id) {
     HWND control = Control(pageControl, id);
@@ -271,12 +208,12 @@ TEST_F(ToneDeskTest, AContactsToneChosenByTapsIsSavedOnCloseAndRingsOnACall) {
   Open();
   ASSERT_FALSE(HasFailure());
   HWND list = Control(IDC_CONTACT_NAME, IDC_RING_LIST);
-  EXPECT_EQ(L"Ann Able", CellText(list, 0, 0));
-  EXPECT_EQ(L"4101", CellText(list, 0, 2));
+  EXPECT_EQ(L"Ann Able", harness::ListViewText(list, 0, 0));
+  EXPECT_EQ(L"4101", harness::ListViewText(list, 0, 2));
   TapRow(IDC_CONTACT_NAME, 0);
-  EXPECT_TRUE(harness::WaitUntil([&] { return WindowText(Control(IDC_CONTACT_NAME, IDC_CONTACT_NAME)) == L"Ann Able"; }, 3000));
+  EXPECT_TRUE(harness::WaitUntil([&] { return harness::ControlText(Control(IDC_CONTACT_NAME, IDC_CONTACT_NAME)) == L"Ann Able"; }, 3000));
   ChooseRingTone(IDC_CONTACT_NAME, L"Chime");
-  EXPECT_EQ(L"Chime", CellText(list, 0, 1));
+  EXPECT_TRUE(harness::WaitUntil([&] { return harness::ListViewText(list, 0, 1) == L"Chime"; }, 3000));
   TapOk();
   EXPECT_EQ("2\t4101\tChime.wav\r\n", harness::ReadFileBytes(InFolder(ringfiles::kContactFile).c_str()));
   EXPECT_EQ("", harness::ReadFileBytes(InFolder(ringfiles::kCategoryFile).c_str()));
@@ -296,12 +233,12 @@ TEST_F(ToneDeskTest, ACategorysToneReachesItsContactsAndDeleteSaysWhereAToneCome
   TapBarButton(IDM_CATEGORY_SETTINGS);
   ASSERT_TRUE(harness::WaitUntil([&] { return Page(IDC_CATEGORY_NAME) != nullptr; }, 3000));
   HWND categories = Control(IDC_CATEGORY_NAME, IDC_RING_LIST);
-  const int business = CellText(categories, 0, 0) == L"Business" ? 0 : 1;
-  ASSERT_EQ(L"Business", CellText(categories, business, 0));
+  const int business = harness::ListViewText(categories, 0, 0) == L"Business" ? 0 : 1;
+  ASSERT_EQ(L"Business", harness::ListViewText(categories, business, 0));
   TapRow(IDC_CATEGORY_NAME, business);
-  EXPECT_TRUE(harness::WaitUntil([&] { return WindowText(Control(IDC_CATEGORY_NAME, IDC_CATEGORY_NAME)) == L"Business"; }, 3000));
+  EXPECT_TRUE(harness::WaitUntil([&] { return harness::ControlText(Control(IDC_CATEGORY_NAME, IDC_CATEGORY_NAME)) == L"Business"; }, 3000));
   ChooseRingTone(IDC_CATEGORY_NAME, L"Bells");
-  EXPECT_EQ(L"Bells", CellText(categories, business, 1));
+  EXPECT_TRUE(harness::WaitUntil([&] { return harness::ListViewText(categories, business, 1) == L"Bells"; }, 3000));
 
   // The contact page shows it once its button rebuilds the rows. After a
   // drop-down list has closed, the device's window manager lets the owner
@@ -310,21 +247,21 @@ TEST_F(ToneDeskTest, ACategorysToneReachesItsContactsAndDeleteSaysWhereAToneCome
   SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_CONTACT_SETTINGS, 0), 0);
   ASSERT_TRUE(harness::WaitUntil([&] { return Page(IDC_CONTACT_NAME) != nullptr; }, 3000));
   HWND contacts = Control(IDC_CONTACT_NAME, IDC_RING_LIST);
-  EXPECT_EQ(L"Ann Able", CellText(contacts, 0, 0));
-  EXPECT_EQ(L"Bells", CellText(contacts, 0, 1));
-  EXPECT_EQ(L"", CellText(contacts, 1, 1));
+  EXPECT_EQ(L"Ann Able", harness::ListViewText(contacts, 0, 0));
+  EXPECT_EQ(L"Bells", harness::ListViewText(contacts, 0, 1));
+  EXPECT_EQ(L"", harness::ListViewText(contacts, 1, 1));
 
   TapRow(IDC_CONTACT_NAME, 0);
-  EXPECT_TRUE(harness::WaitUntil([&] { return WindowText(Control(IDC_CONTACT_NAME, IDC_RINGTONES)) == L"Bells"; }, 3000));
+  EXPECT_TRUE(harness::WaitUntil([&] { return harness::ControlText(Control(IDC_CONTACT_NAME, IDC_RINGTONES)) == L"Bells"; }, 3000));
   TapControl(IDC_CONTACT_NAME, IDC_DELETE);
   EXPECT_EQ(tonedesk::kSetByCategoryText, AnswerMessageBox(tonedesk::kErrorCaption));
   // Her own tone over the category's: Delete gives the category's back.
   ChooseRingTone(IDC_CONTACT_NAME, L"Chime");
-  EXPECT_EQ(L"Chime", CellText(contacts, 0, 1));
+  EXPECT_TRUE(harness::WaitUntil([&] { return harness::ListViewText(contacts, 0, 1) == L"Chime"; }, 3000));
   TapControl(IDC_CONTACT_NAME, IDC_DELETE);
   EXPECT_EQ(tonedesk::kRestoreCategoryText, AnswerMessageBox(tonedesk::kInfoCaption));
-  EXPECT_EQ(L"Bells", CellText(contacts, 0, 1));
-  EXPECT_EQ(L"Bells", WindowText(Control(IDC_CONTACT_NAME, IDC_RINGTONES)));
+  EXPECT_EQ(L"Bells", harness::ListViewText(contacts, 0, 1));
+  EXPECT_EQ(L"Bells", harness::ControlText(Control(IDC_CONTACT_NAME, IDC_RINGTONES)));
 
   TapOk();
   EXPECT_EQ("", harness::ReadFileBytes(InFolder(ringfiles::kContactFile).c_str()));
@@ -355,20 +292,20 @@ TEST_F(ToneDeskTest, ANumberTypedOnTheKeypadIsListedWithoutAToneAndWrittenOnlyWi
     RECT r;
     GetWindowRect(GetDlgItem(keypad, k.key), &r);
     TapCentre(r);
-    EXPECT_TRUE(harness::WaitUntil([&] { return WindowText(edit) == k.shows; }, 3000))
-        << harness::Narrow(k.shows) << " shows " << harness::Narrow(WindowText(edit));
+    EXPECT_TRUE(harness::WaitUntil([&] { return harness::ControlText(edit) == k.shows; }, 3000))
+        << harness::Narrow(k.shows) << " shows " << harness::Narrow(harness::ControlText(edit));
   }
-  EXPECT_TRUE(harness::WaitUntil([&] { return WindowText(GetDlgItem(keypad, IDC_PHONE_NUMBER)) == L"(16)55-234"; }, 3000))
-      << harness::Narrow(WindowText(GetDlgItem(keypad, IDC_PHONE_NUMBER)));
+  EXPECT_TRUE(harness::WaitUntil([&] { return harness::ControlText(GetDlgItem(keypad, IDC_PHONE_NUMBER)) == L"(16)55-234"; }, 3000))
+      << harness::Narrow(harness::ControlText(GetDlgItem(keypad, IDC_PHONE_NUMBER)));
   RECT ok;
   GetWindowRect(GetDlgItem(keypad, IDOK), &ok);
   TapCentre(ok);
   ASSERT_TRUE(harness::WaitUntil([&] { return !IsWindow(keypad); }, 3000));
   HWND list = Control(IDC_KEYPAD, IDC_RING_LIST);
   EXPECT_EQ(1, ListView_GetItemCount(list));
-  EXPECT_EQ(L"(16)55-234", CellText(list, 0, 0));
-  EXPECT_EQ(L"", CellText(list, 0, 1));
-  EXPECT_EQ(L"(16)55-234", WindowText(Control(IDC_KEYPAD, IDC_PHONE_NUMBER)));
+  EXPECT_EQ(L"(16)55-234", harness::ListViewText(list, 0, 0));
+  EXPECT_EQ(L"", harness::ListViewText(list, 0, 1));
+  EXPECT_EQ(L"(16)55-234", harness::ControlText(Control(IDC_KEYPAD, IDC_PHONE_NUMBER)));
   TapOk();
   EXPECT_EQ("", harness::ReadFileBytes(InFolder(ringfiles::kPhoneFile).c_str()));
 }
@@ -377,15 +314,15 @@ TEST_F(ToneDeskTest, ASecondStartWithAContactSelectsItInTheRunningWindow) {
   Open(L"2 4102");
   ASSERT_FALSE(HasFailure());
   HWND name = Control(IDC_CONTACT_NAME, IDC_CONTACT_NAME);
-  EXPECT_EQ(L"Bob Baker", WindowText(name)) << "the command line of the first start";
+  EXPECT_EQ(L"Bob Baker", harness::ControlText(name)) << "the command line of the first start";
   // What is not "digit, blank, number" changes nothing; a second copy never stays.
   for (const wchar_t* args : {L"2", L"2 ", L"2 41x", L"x 4101", L"24101", L"2 99999999999"}) {
     SCOPED_TRACE(harness::Narrow(args));
     EXPECT_EQ(0u, WaitForExit(StartProgram(kToneDesk, args)));
-    EXPECT_EQ(L"Bob Baker", WindowText(name));
+    EXPECT_EQ(L"Bob Baker", harness::ControlText(name));
   }
   EXPECT_EQ(0u, WaitForExit(StartProgram(kToneDesk, L"2 4101")));
-  EXPECT_EQ(L"Ann Able", WindowText(name));
+  EXPECT_EQ(L"Ann Able", harness::ControlText(name));
   HWND list = Control(IDC_CONTACT_NAME, IDC_RING_LIST);
   EXPECT_EQ(LVIS_SELECTED, ListView_GetItemState(list, 0, LVIS_SELECTED));
   EXPECT_EQ(main_, FindWindowW(tonedesk::kMainClass, nullptr));

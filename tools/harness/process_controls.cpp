@@ -1,0 +1,60 @@
+#include "process_controls.h"
+
+#include <commctrl.h>
+
+namespace harness {
+
+CRemoteBuffer::CRemoteBuffer(HWND window, size_t bytes) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (process_) remote_ = static_cast<BYTE*>(VirtualAllocEx(process_, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE));
+}
+
+CRemoteBuffer::~CRemoteBuffer() {
+  if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+  if (process_) CloseHandle(process_);
+}
+
+bool CRemoteBuffer::Write(const void* data, size_t bytes, size_t offset) {
+  return remote_ && WriteProcessMemory(process_, remote_ + offset, data, bytes, nullptr);
+}
+
+bool CRemoteBuffer::Read(void* data, size_t bytes, size_t offset) const {
+  return remote_ && ReadProcessMemory(process_, remote_ + offset, data, bytes, nullptr);
+}
+
+std::wstring ControlText(HWND control) {
+  wchar_t text[256] = L"";
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &copied);
+  text[255] = 0;
+  return text;
+}
+
+RECT RemoteRect(HWND control, UINT message, WPARAM wParam, LONG left) {
+  RECT r = {left, 0, 0, 0};
+  CRemoteBuffer buffer(control, sizeof(r));
+  if (!buffer.Write(&r, sizeof(r))) return RECT{};
+  SendMessageW(control, message, wParam, reinterpret_cast<LPARAM>(buffer.Address()));
+  if (!buffer.Read(&r, sizeof(r))) return RECT{};
+  MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+std::wstring ListViewText(HWND list, int row, int column) {
+  constexpr int kChars = 128;
+  CRemoteBuffer buffer(list, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
+  LVITEMW item = {};
+  item.iSubItem = column;
+  item.pszText = reinterpret_cast<wchar_t*>(buffer.Address() + sizeof(LVITEMW));
+  item.cchTextMax = kChars;
+  if (!buffer.Write(&item, sizeof(item))) return L"<unread>";
+  SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(buffer.Address()));
+  wchar_t text[kChars] = L"";
+  if (!buffer.Read(text, sizeof(text), sizeof(LVITEMW))) return L"<unread>";
+  text[kChars - 1] = 0;
+  return text;
+}
+
+}  // namespace harness

@@ -1,0 +1,46 @@
+// Reading the controls of another process, as a test of a started program
+// does: messages whose answer comes through a pointer get a buffer made in
+// the control's own process, and texts are asked of the control itself.
+//
+// Classes in this file:
+//   CRemoteBuffer   memory in the process of a window, written and read back
+// Functions: ControlText, RemoteRect, ListViewText
+#pragma once
+#include <windows.h>
+
+#include <stddef.h>
+
+#include <string>
+
+namespace harness {
+
+class CRemoteBuffer {
+ public:
+  // bytes of memory in the process that owns window.
+  CRemoteBuffer(HWND window, size_t bytes);
+  ~CRemoteBuffer();
+  CRemoteBuffer(const CRemoteBuffer&) = delete;
+  CRemoteBuffer& operator=(const CRemoteBuffer&) = delete;
+  // The buffer's address in that process; null when it could not be made.
+  BYTE* Address() const { return remote_; }
+  bool Write(const void* data, size_t bytes, size_t offset = 0);
+  bool Read(void* data, size_t bytes, size_t offset = 0) const;
+
+ private:
+  HANDLE process_ = nullptr;
+  BYTE* remote_ = nullptr;
+};
+
+// A control's text through WM_GETTEXT (the window manager's own copy of another
+// process's control text is not kept up to date).
+std::wstring ControlText(HWND control);
+
+// The rectangle a control writes through lParam for message (its left field
+// set to left first), in screen coordinates; empty on failure. For the
+// common controls' messages, which the system does not carry across processes.
+RECT RemoteRect(HWND control, UINT message, WPARAM wParam, LONG left = 0);
+
+// The text of a cell of another process's list view.
+std::wstring ListViewText(HWND list, int row, int column);
+
+}  // namespace harness
