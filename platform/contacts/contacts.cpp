@@ -111,7 +111,6 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       column.cx = kNameColumnWidth;
       ListView_InsertColumn(g_list, 0, &column);
       FillContacts(g_list);
-      CreateMenuBar(hwnd);
       return 0;
     }
     case WM_COMMAND: {
@@ -154,6 +153,8 @@ int Run(HINSTANCE instance) {
                                   : nullptr;
   MSG msg = {};
   if (hwnd) {
+    // Made once the window is up, so that the bar lies above it.
+    CreateMenuBar(hwnd);
     SetForegroundWindow(hwnd);
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
       TranslateMessage(&msg);

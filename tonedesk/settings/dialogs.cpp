@@ -13,6 +13,8 @@
 
 namespace tonedesk {
 
+// The texts the user sees are formatted by the system's own formatter, whose
+// "%s" takes a wide string.
 namespace {
 
 // Bytes a wave file begins with: "RIFF", its size, "WAVE".
@@ -123,7 +125,7 @@ bool CSoundImport::Import() {
   const std::wstring source = chosen;
   if (!IsWaveFile(source.c_str())) {
     wchar_t text[MAX_PATH + 64];
-    swprintf(text, MAX_PATH + 64, kNotWaveFormat, FileName(source));
+    wsprintfW(text, kNotWaveFormat, FileName(source));
     MessageBoxW(*this, text, kBrowseCaption, MB_OK | MB_ICONERROR);
     return false;
   }
@@ -135,14 +137,14 @@ bool CSoundImport::Import() {
       return false;
     }
     wchar_t question[MAX_PATH + 128];
-    swprintf(question, MAX_PATH + 128, kSameNameFormat, FileName(proposed));
+    wsprintfW(question, kSameNameFormat, FileName(proposed));
     if (MessageBoxW(*this, question, kBrowseCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
     target = proposed;
   }
   wchar_t title[MAX_PATH];
   if (!CSH::GetFileTitle(target.c_str(), title) || lstrlenW(title) > kMaxRingTitle) {
     wchar_t text[MAX_PATH + 128];
-    swprintf(text, MAX_PATH + 128, kNameTooLongFormat, FileName(target), kMaxRingTitle);
+    wsprintfW(text, kNameTooLongFormat, FileName(target), kMaxRingTitle);
     MessageBoxW(*this, text, kBrowseCaption, MB_OK | MB_ICONERROR);
     return false;
   }

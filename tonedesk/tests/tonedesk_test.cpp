@@ -18,6 +18,8 @@
 #include "phone_calls.h"
 #include "radio_exchange.h"
 #include "resource.h"
+#include "shell_resource.h"
+#include "file_picker.h"
 #include "ril.h"
 #include "ring_io.h"
 #include "ring_lists.h"
@@ -33,6 +35,7 @@ using callora_test::RingWith;
 
 constexpr wchar_t kToneDesk[] = L"\\Windows\\ToneDesk.exe";
 constexpr DWORD kSwitchWaitMs = 8000;
+constexpr int kMessageBoxText = 0xFFFF;
 // As some phones write their address book: CR CR LF line ends, numbers with
 // separators, folded lines.
 constexpr char kCards[] =
@@ -48,6 +51,7 @@ void TapCentre(const RECT& r) { DeviceTap((r.left + r.right) / 2, (r.top + r.bot
 struct FoundWindow {
   const wchar_t* cls;
   const wchar_t* title;  // null: any
+  int child;             // 0, or a control the window must hold
   HWND found;
 };
 
@@ -56,13 +60,15 @@ BOOL CALLBACK FindVisible(HWND hwnd, LPARAM param) {
   wchar_t cls[64];
   if (!IsWindowVisible(hwnd) || !GetClassNameW(hwnd, cls, 64) || lstrcmpiW(cls, f->cls) != 0) return TRUE;
   if (f->title && harness::ControlText(hwnd) != f->title) return TRUE;
+  if (f->child && !GetDlgItem(hwnd, f->child)) return TRUE;
   f->found = hwnd;
   return FALSE;
 }
 
 // A visible top-level window of a class (and title), waited for.
-HWND WaitForVisible(const wchar_t* cls, const wchar_t* title = nullptr, DWORD timeoutMs = 5000) {
-  FoundWindow f = {cls, title, nullptr};
+HWND WaitForVisible(const wchar_t* cls, const wchar_t* title = nullptr, int child = 0) {
+  constexpr DWORD timeoutMs = 5000;
+  FoundWindow f = {cls, title, child, nullptr};
   harness::WaitUntil([&] {
     EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&f));
     return f.found != nullptr;
@@ -103,6 +109,9 @@ class ToneDeskTest : public harness::DeviceTest {
     for (const wchar_t* f : {ringfiles::kPhoneFile, ringfiles::kContactFile, ringfiles::kCategoryFile,
                              ringfiles::kRingSetFile})
       DeleteFileW(InFolder(f).c_str());
+    for (const wchar_t* f : {L"\\Windows\\Rings\\Chime01.wav", L"\\Windows\\Rings\\Chime02.wav",
+                             L"\\My Documents\\Chime.wav", L"\\My Documents\\Noise.wav"})
+      DeleteFileW(f);
   }
 
   // Starts ToneDesk as the shell does and waits for its contact page.
@@ -176,10 +185,11 @@ class ToneDeskTest : public harness::DeviceTest {
   }
   // The message box of that caption: its text, then Enter closes it.
   std::wstring AnswerMessageBox(const wchar_t* caption) {
-    HWND box = WaitForVisible(L"#32770", caption);
+    // A message box holds its text as control 0xFFFF.
+    HWND box = WaitForVisible(L"#32770", caption, kMessageBoxText);
     if (!box) return L"<no message box>";
     wchar_t text[256] = L"";
-    GetDlgItemTextW(box, 0xFFFF, text, 256);
+    GetDlgItemTextW(box, kMessageBoxText, text, 256);
     SetForegroundWindow(box);
     DeviceKey(VK_RETURN);
     harness::WaitUntil([&] { return !IsWindow(box); }, 3000);
@@ -193,6 +203,8 @@ class ToneDeskTest : public harness::DeviceTest {
     GetWindowRect(ok, &r);
     TapCentre(r);
     EXPECT_EQ(0u, WaitForExit(process_, 20000));
+    // ToneDesk started the service on its way out; TearDown ends it.
+    EXPECT_NE(nullptr, harness::WaitForWindow(toneward::kTonewardClass, 10000));
   }
   void WaitForService() {
     ASSERT_NE(nullptr, harness::WaitForWindow(toneward::kTonewardClass, 10000));
@@ -326,6 +338,83 @@ TEST_F(ToneDeskTest, ASecondStartWithAContactSelectsItInTheRunningWindow) {
   HWND list = Control(IDC_CONTACT_NAME, IDC_RING_LIST);
   EXPECT_EQ(LVIS_SELECTED, ListView_GetItemState(list, 0, LVIS_SELECTED));
   EXPECT_EQ(main_, FindWindowW(tonedesk::kMainClass, nullptr));
+}
+
+// The text of a tree item of another process.
+std::wstring TreeItemText(HWND tree, HTREEITEM item) {
+  constexpr int kChars = 128;
+  harness::CRemoteBuffer buffer(tree, sizeof(TVITEMW) + kChars * sizeof(wchar_t));
+  TVITEMW tv = {};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = reinterpret_cast<wchar_t*>(buffer.Address() + sizeof(TVITEMW));
+  tv.cchTextMax = kChars;
+  if (!buffer.Write(&tv, sizeof(tv))) return L"";
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(buffer.Address()));
+  wchar_t text[kChars] = L"";
+  buffer.Read(text, sizeof(text), sizeof(TVITEMW));
+  text[kChars - 1] = 0;
+  return text;
+}
+
+TEST_F(ToneDeskTest, ImportingASoundWhoseNameIsTakenProposes01Then02AndGivesItTheContact) {
+  ASSERT_TRUE(CopyFileW(L"\\Windows\\Rings\\Chime.wav", L"\\My Documents\\Chime.wav", FALSE));
+  ASSERT_TRUE(ringfiles::WriteRingFile(L"\\My Documents\\Noise.wav", "not a wave file"));
+  Open();
+  ASSERT_FALSE(HasFailure());
+  TapRow(IDC_CONTACT_NAME, 0);
+  ASSERT_TRUE(harness::WaitUntil([&] { return harness::ControlText(Control(IDC_CONTACT_NAME, IDC_CONTACT_NAME)) == L"Ann Able"; }, 3000));
+  HWND list = Control(IDC_CONTACT_NAME, IDC_RING_LIST);
+  // Taps a file of "\My Documents" in the import's tree, then the OK button.
+  auto importFile = [&](const wchar_t* name) {
+    TapControl(IDC_CONTACT_NAME, IDC_BROWSE);
+    HWND browse = WaitForVisible(L"#32770", tonedesk::kBrowseCaption, fennic_shell::kFileTreeId);
+    ASSERT_NE(nullptr, browse);
+    HWND tree = GetDlgItem(browse, fennic_shell::kFileTreeId);
+    ASSERT_NE(nullptr, tree);
+    HTREEITEM item = nullptr;
+    ASSERT_TRUE(harness::WaitUntil([&] {
+      for (auto i = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)); i;
+           i = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(i))))
+        if (TreeItemText(tree, i) == name) item = i;
+      return item != nullptr;
+    }, 5000)) << harness::Narrow(name) << " is not shown";
+    TapCentre(harness::RemoteRect(tree, TVM_GETITEMRECT, TRUE, static_cast<LONG>(reinterpret_cast<LONG_PTR>(item))));
+    EXPECT_TRUE(harness::WaitUntil([&] {
+      return harness::ControlText(GetDlgItem(browse, IDC_FILE_SELECTION)).find(name) != std::wstring::npos;
+    }, 3000));
+    // The picker asks for the caption OK button after it is made, which the
+    // device does not show yet: its command is sent as the button sends it.
+    PostMessageW(browse, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  };
+
+  const struct {
+    const wchar_t* proposed;
+    const wchar_t* title;
+  } kImports[] = {{L"Chime01.wav", L"Chime01"}, {L"Chime02.wav", L"Chime02"}};
+  for (const auto& import : kImports) {
+    SCOPED_TRACE(harness::Narrow(import.proposed));
+    importFile(L"Chime.wav");
+    ASSERT_FALSE(HasFailure());
+    const std::wstring question = AnswerMessageBox(tonedesk::kBrowseCaption);
+    EXPECT_NE(std::wstring::npos, question.find(std::wstring(L"change the name to ") + import.proposed + L"?"))
+        << harness::Narrow(question);
+    EXPECT_TRUE(harness::WaitUntil([&] { return harness::ListViewText(list, 0, 1) == import.title; }, 5000))
+        << harness::Narrow(harness::ListViewText(list, 0, 1));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES,
+              GetFileAttributesW((std::wstring(ringfiles::kRingsFolder) + import.proposed).c_str()));
+  }
+  // A file that is not a wave sound is refused; the contact keeps its tone.
+  importFile(L"Noise.wav");
+  ASSERT_FALSE(HasFailure());
+  EXPECT_NE(std::wstring::npos, AnswerMessageBox(tonedesk::kBrowseCaption).find(L"is not a wave sound file"));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\Rings\\Noise.wav"));
+  HWND browse = WaitForVisible(L"#32770", tonedesk::kBrowseCaption, fennic_shell::kFileTreeId);
+  ASSERT_NE(nullptr, browse) << "the import stays open";
+  SendMessageW(browse, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(L"Chime02", harness::ListViewText(list, 0, 1));
+  TapOk();
+  EXPECT_EQ("2\t4101\tChime02.wav\r\n", harness::ReadFileBytes(InFolder(ringfiles::kContactFile).c_str()));
 }
 
 }  // namespace
