@@ -92,15 +92,7 @@ class ToneDeskTest : public harness::DeviceTest {
   void TearDown() override {
     if (HasFailure()) harness::SaveScreenshot(L"\\tonedesk_failure.png");
     // The service ToneDesk started is not among the test's own programs.
-    if (HWND service = FindWindowW(toneward::kTonewardClass, nullptr)) {
-      DWORD pid = 0;
-      GetWindowThreadProcessId(service, &pid);
-      if (HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-        TerminateProcess(p, 255);
-        WaitForSingleObject(p, 2000);
-        CloseHandle(p);
-      }
-    }
+    harness::EndProgramOfWindow(toneward::kTonewardClass);
     EndPrograms();
     RemoveFiles();
     DeviceTest::TearDown();

@@ -57,4 +57,15 @@ std::wstring ListViewText(HWND list, int row, int column) {
   return text;
 }
 
+void EndProgramOfWindow(const wchar_t* windowClass) {
+  HWND window = FindWindowW(windowClass, nullptr);
+  DWORD pid = 0;
+  if (!window || !GetWindowThreadProcessId(window, &pid)) return;
+  if (HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+    TerminateProcess(p, 255);
+    WaitForSingleObject(p, 2000);
+    CloseHandle(p);
+  }
+}
+
 }  // namespace harness

@@ -4,7 +4,7 @@
 //
 // Classes in this file:
 //   CRemoteBuffer   memory in the process of a window, written and read back
-// Functions: ControlText, RemoteRect, ListViewText
+// Functions: ControlText, RemoteRect, ListViewText, EndProgramOfWindow
 #pragma once
 #include <windows.h>
 
@@ -42,5 +42,9 @@ RECT RemoteRect(HWND control, UINT message, WPARAM wParam, LONG left = 0);
 
 // The text of a cell of another process's list view.
 std::wstring ListViewText(HWND list, int row, int column);
+
+// Ends the program that owns the first window of a class, if there is one:
+// for programs a started program started, which are not the test's own.
+void EndProgramOfWindow(const wchar_t* windowClass);
 
 }  // namespace harness

@@ -40,15 +40,7 @@ class ContactsTest : public harness::DeviceTest {
   }
   void TearDown() override {
     // ToneDesk was started by the extension, not by the test.
-    if (HWND settings = FindWindowW(tonedesk::kMainClass, nullptr)) {
-      DWORD pid = 0;
-      GetWindowThreadProcessId(settings, &pid);
-      if (HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-        TerminateProcess(p, 255);
-        WaitForSingleObject(p, 2000);
-        CloseHandle(p);
-      }
-    }
+    harness::EndProgramOfWindow(tonedesk::kMainClass);
     EndPrograms();
     DeviceTest::TearDown();
   }
