@@ -413,6 +413,42 @@ TEST_F(RousaWindowTest, SettingsChangeTheFaceAtOnceAndTheSnoozeOnOk) {
   EXPECT_EQ(10u, ReadDword(rousa::kClockKey, rousa::kSnoozeValue));
 }
 
+TEST_F(RousaWindowTest, DeviceClockDrivesTheScheduleAcrossTheYearsEnd) {
+  StartShell();
+  SYSTEMTIME set = {};
+  set.wYear = 2026;
+  set.wMonth = 12;
+  set.wDay = 31;
+  set.wHour = 23;
+  set.wMinute = 58;
+  set.wSecond = 10;
+  ASSERT_TRUE(SetLocalTime(&set));  // the device's clock, not this machine's
+  HANDLE rousa = StartRousa();
+  ASSERT_NE(nullptr, m_window);
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+  device_input::DeviceTap(60, 300);
+  HWND dialog = WaitForDialog(IDC_ALARM_GROUP, L"Alarm 1");
+  ASSERT_NE(nullptr, dialog);
+  SelectText(dialog, IDC_ALARM_HOUR, L"11");
+  SelectText(dialog, IDC_ALARM_MINUTE, L"55");
+  SelectText(dialog, IDC_ALARM_AMPM, L"PM");
+  TapOk(dialog);
+  ASSERT_TRUE(harness::WaitUntil([&] { return FindDialog(m_pid, IDC_ALARM_GROUP) == nullptr; }, 5000));
+  SYSTEMTIME reg = {};
+  ASSERT_TRUE(Registration(kLaunchers[0], &reg));
+  EXPECT_EQ(2027, reg.wYear);
+  EXPECT_EQ(1, reg.wMonth);
+  EXPECT_EQ(1, reg.wDay);
+  EXPECT_EQ(23, reg.wHour);
+  EXPECT_EQ(55, reg.wMinute);
+  // Alarm 2 keeps its 08:00, which is the next morning.
+  ASSERT_TRUE(harness::WaitUntil([&] { return Registration(kLaunchers[1], &reg); }, 3000));
+  EXPECT_EQ(2027, reg.wYear);
+  EXPECT_EQ(1, reg.wDay);
+  EXPECT_EQ(8, reg.wHour);
+  CloseRousa(rousa);
+}
+
 TEST_F(RousaWindowTest, TappingTheClockTogglesFullScreen) {
   StartShell();
   HANDLE rousa = StartRousa();
