@@ -50,7 +50,9 @@ try {
   check('the page shows a frame of the device', shown, 'no frame within 10 s');
 
   // The picture against the device's own screenshot, pixel by pixel (the
-  // device's 16-bit colours each widened to 8 bits, by the two sides' own rules).
+  // device's 16-bit colours each widened to 8 bits, by the two sides' own rules),
+  // once the page shows the probe window that covers the screen.
+  await until(async () => (await pagePixel(120, 160)) === '255,0,0' && (await pagePixel(5, 5)) === '255,0,0');
   await page.locator('#screen').screenshot({ path: `${work}/page.png` });
   tarvo('screenshot', `${work}/device.png`);
   // compare prints the count of differing pixels on its error stream, whatever its verdict.
