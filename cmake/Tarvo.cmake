@@ -44,13 +44,25 @@ function(_tarvo_windows_settings target)
   set_target_properties(${target} PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
 endfunction()
 
+# The include folders a device target reads besides those of the units it
+# links (relative ones from its own folder), and the programs and modules it
+# starts or loads at run time, which are built before it.
+function(_tarvo_includes_and_starts target includes starts)
+  if(includes)
+    target_include_directories(${target} PRIVATE ${includes})
+  endif()
+  if(starts)
+    add_dependencies(${target} ${starts})
+  endif()
+endfunction()
+
 # tarvo_device_program(NAME [OUTPUT_NAME n] [CONSOLE] [TEST_ONLY] [ANSI]
-#                      [DESTINATION dir] SOURCES ... [LIBS ...])
+#                      [DESTINATION dir] SOURCES ... [LIBS ...] [INCLUDES ...] [STARTS ...])
 # A program of the device, built into the image's "\Windows\" (or, for
 # TEST_ONLY, into the folder of test helper programs). ANSI: an 8-bit program
 # (WinMain, no UNICODE), as the desktop installer is.
 function(tarvo_device_program name)
-  cmake_parse_arguments(P "CONSOLE;TEST_ONLY;ANSI" "OUTPUT_NAME;DESTINATION" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "CONSOLE;TEST_ONLY;ANSI" "OUTPUT_NAME;DESTINATION" "SOURCES;LIBS;INCLUDES;STARTS" ${ARGN})
   if(NOT TARVO_WINDOWS)
     return()
   endif()
@@ -65,6 +77,7 @@ function(tarvo_device_program name)
     target_link_options(${name} PRIVATE -mwindows)
   endif()
   target_link_libraries(${name} PRIVATE ${P_LIBS})
+  _tarvo_includes_and_starts(${name} "${P_INCLUDES}" "${P_STARTS}")
   set(dest "${TARVO_IMAGE_WINDOWS}")
   if(P_TEST_ONLY)
     set(dest "${TARVO_TESTBIN_DIR}")
@@ -79,20 +92,21 @@ function(tarvo_device_program name)
 endfunction()
 
 # tarvo_device_library(NAME DEF file.def [OUTPUT_NAME n] [SUFFIX .cpl] [TEST_ONLY]
-#                      [PLAIN_NAMES] SOURCES ... [LIBS ...])
+#                      [PLAIN_NAMES] SOURCES ... [LIBS ...] [INCLUDES ...] [STARTS ...])
 # A DLL of the device (also .cpl control-panel modules), exports from a .def
 # file so that names and ordinals are exactly the ones callers look for.
 # PLAIN_NAMES: the .def lists WINAPI functions with their decorated names
 # ("Name@8"); the DLL exports them as "Name" and its import library still
 # resolves the decorated calls of programs that include the library's header.
 function(tarvo_device_library name)
-  cmake_parse_arguments(P "TEST_ONLY;PLAIN_NAMES" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "TEST_ONLY;PLAIN_NAMES" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;LIBS;INCLUDES;STARTS" ${ARGN})
   if(NOT TARVO_WINDOWS)
     return()
   endif()
   add_library(${name} SHARED ${P_SOURCES} ${P_DEF})
   _tarvo_windows_settings(${name})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
+  _tarvo_includes_and_starts(${name} "${P_INCLUDES}" "${P_STARTS}")
   set(dest "${TARVO_IMAGE_WINDOWS}")
   if(P_TEST_ONLY)
     set(dest "${TARVO_TESTBIN_DIR}")
@@ -140,17 +154,18 @@ function(tarvo_unit name)
   endif()
 endfunction()
 
-# tarvo_device_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s])
+# tarvo_device_test(NAME SOURCES ... [LIBS ...] [INCLUDES ...] [STARTS ...] [TIMEOUT s])
 # A GoogleTest executable run under Wine on a fresh test device. One executable
 # per component; device tests run one at a time because they share one desktop.
 function(tarvo_device_test name)
-  cmake_parse_arguments(P "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "TIMEOUT" "SOURCES;LIBS;INCLUDES;STARTS" ${ARGN})
   if(NOT TARVO_WINDOWS)
     return()
   endif()
   add_executable(${name} ${P_SOURCES})
   _tarvo_windows_settings(${name})
   target_link_libraries(${name} PRIVATE ${P_LIBS} tarvo_harness)
+  _tarvo_includes_and_starts(${name} "${P_INCLUDES}" "${P_STARTS}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   if(NOT P_TIMEOUT)
     set(P_TIMEOUT 300)

@@ -26,8 +26,6 @@
 
 namespace toneward {
 
-// The name Toneward registers with the radio driver under.
-constexpr wchar_t kRadioClientName[] = L"BshOrprWpmjXryxij_ANGP992";
 // The saved ring tone when the setting is missing, empty or unreadable.
 constexpr wchar_t kDefaultRing[] = L"DefaultRing ";
 // The user's ring tone while a switch holds: beside "Sound", written before

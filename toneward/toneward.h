@@ -2,13 +2,15 @@
 // speak to its hidden window.
 //
 // Names in this file:
-//   kTonewardClass, the window's messages and commands, the tray icon, menu texts
+//   kTonewardClass, kRadioClientName, the window's messages and commands, the tray icon, menu texts
 #pragma once
 #include <windows.h>
 
 namespace toneward {
 
 constexpr wchar_t kTonewardClass[] = L"TONEWARD";
+// The name Toneward registers with the radio driver under.
+constexpr wchar_t kRadioClientName[] = L"BshOrprWpmjXryxij_ANGP992";
 constexpr wchar_t kToneDeskProgram[] = L"ToneDesk.exe";
 
 // A second Toneward asks the running one to reload "Ring.Set" and watch anew.

@@ -5,6 +5,7 @@
 #include "aygshell.h"
 #include "coredll.h"
 #include "dc.h"
+#include "program_folder.h"
 #include "registry.h"
 #include "remote.h"
 #include "remote_wire.h"
@@ -86,14 +87,10 @@ void CRemotePage::ToggleStartup(bool on) {
     DeleteFileW(shortcut);
     return;
   }
-  wchar_t program[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
-  wchar_t* slash = wcsrchr(program, L'\\');
-  if (!length || length >= MAX_PATH || !slash) return;
-  slash[1] = 0;
-  wchar_t target[MAX_PATH + 2];
-  if (lstrlenW(program) + lstrlenW(remote::kRemoteProgram) + 3 > MAX_PATH) return;
-  wsprintfW(target, L"\"%s%s\"", program, remote::kRemoteProgram);
+  wchar_t program[MAX_PATH - 2];
+  if (!kit::FileBesideProgram(remote::kRemoteProgram, program, MAX_PATH - 2)) return;
+  wchar_t target[MAX_PATH];
+  wsprintfW(target, L"\"%s\"", program);
   SHCreateShortcut(shortcut, target);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "aygshell.h"
+#include "device_shell.h"
 #include "win_app.h"
 
 namespace {
@@ -273,7 +274,7 @@ BOOL CWnd::CenterWindow() {
   RECT rc = {};
   GetWindowRect(m_hWnd, &rc);
   const int x = screenWidth / 2 - (rc.right - rc.left) / 2;
-  const int y = (screenHeight - kShellTopBarHeight) / 2 - (rc.bottom - rc.top) / 2;
+  const int y = (screenHeight - devshell::kTaskBarHeight) / 2 - (rc.bottom - rc.top) / 2;
   return ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 

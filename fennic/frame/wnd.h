@@ -33,8 +33,6 @@ constexpr wchar_t kTraceTitle[] = L"TRACE";
 constexpr int kDebugTextChars = 1024;
 // Extended style of a floating window: no activation, tool window.
 constexpr DWORD kFloatWindowExStyle = WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
-// Height of the shell's bar along the top of the screen, left out when centring.
-constexpr int kShellTopBarHeight = 26;
 
 class FENNIC_API CWnd : public CObject {
  public:

@@ -88,7 +88,7 @@ void HideToBottom(HWND window) {
                SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
 }
 
-bool HasCaptionOk(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & kCaptionOkStyle) != 0; }
+bool HasCaptionOk(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_CAPTIONOKBTN)) != 0; }
 
 }  // namespace
 

@@ -34,8 +34,6 @@ constexpr wchar_t kExplorerClass[] = L"Explore";
 constexpr wchar_t kDialogClass[] = L"Dialog";
 constexpr wchar_t kMediaPlayerPrefix[] = L"WMP";  // class names beginning with it
 
-// The caption OK button's extended style.
-constexpr LONG kCaptionOkStyle = static_cast<LONG>(0x80000000);
 // The most application windows CloseAllApps collects.
 constexpr int kMaxClosedApps = 50;
 // Characters read of a window's class name and title.

@@ -33,27 +33,6 @@ using harness::kPosted;
 constexpr wchar_t kRemotePath[] = L"\\Windows\\Remote.exe";
 constexpr wchar_t kTargetClass[] = L"REMOTE_TEST_TARGET";
 
-// The screen as 5-6-5 pixels, the way a frame carries it.
-std::vector<uint16_t> ScreenPixels() {
-  struct {
-    BITMAPINFOHEADER header;
-    DWORD masks[3];
-  } info = {{sizeof(BITMAPINFOHEADER), 240, -320, 1, 16, BI_BITFIELDS}, {0xF800, 0x07E0, 0x001F}};
-  HDC screen = GetDC(nullptr);
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC memory = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, 240, 320, screen, 0, 0, SRCCOPY);
-  GdiFlush();
-  std::vector<uint16_t> pixels(static_cast<uint16_t*>(bits), static_cast<uint16_t*>(bits) + 240 * 320);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(bitmap);
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
 constexpr uint16_t k565Black = 0x0000;
 constexpr uint16_t k565White = 0xFFFF;
 
@@ -178,7 +157,7 @@ TEST_F(RemoteTest, WithoutSettingsConnectsToTheDesktopAndSendsHelloAndTheScreen)
   EXPECT_EQ(Narrow(coredll::kDefaultOemInfo), hello.oem);
   EXPECT_FALSE(hello.host.empty());
   // Nothing moves on the screen, so the frame is the screen as it is now.
-  const std::vector<uint16_t> screen = ScreenPixels();
+  const std::vector<uint16_t> screen = harness::ScreenPixels565();
   EXPECT_EQ(screen, viewer_.Pixels());
   EXPECT_EQ(0, viewer_.BadFrames());
   if (testing::Test::HasFailure()) {

@@ -10,6 +10,7 @@
 
 #include "device_log.h"
 #include "pim_sources.h"
+#include "program_folder.h"
 #include "ring_io.h"
 #include "ring_set_builder.h"
 
@@ -93,7 +94,7 @@ std::vector<ConverterContact> StoreContacts() {
 
 int Convert() {
   wchar_t folder[MAX_PATH];
-  if (!ProgramFolder(folder, MAX_PATH)) return 1;
+  if (!kit::ProgramFolder(folder, MAX_PATH)) return 1;
   const std::wstring ringSet = Path(folder, kRingSetFile);
   // A run ended between its write and its rename left its temporary file.
   RemoveStrayRingFile(ringSet.c_str());

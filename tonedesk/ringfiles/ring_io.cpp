@@ -1,10 +1,9 @@
 #include "ring_io.h"
 
-#include <shellapi.h>
 
 #include <wchar.h>
 
-#include "device_shell.h"
+#include "shell_start.h"
 
 namespace ringfiles {
 
@@ -44,15 +43,6 @@ int CAnsiCodePage::ToWide(const char* text, int len, wchar_t* out, int cap) cons
   if (n <= 0) return -1;
   out[n] = 0;
   return n;
-}
-
-int ProgramFolder(wchar_t* folder, DWORD chars) {
-  const DWORD n = GetModuleFileNameW(nullptr, folder, chars);
-  if (n == 0 || n >= chars) return 0;
-  wchar_t* slash = wcsrchr(folder, L'\\');
-  if (!slash) return 0;
-  slash[1] = 0;
-  return 1;
 }
 
 RingFileState ReadRingFileState(const wchar_t* path, std::string* bytes) {
@@ -108,20 +98,11 @@ void RemoveStrayRingFile(const wchar_t* path) {
   if (Join(path, kTemporarySuffix, temporary)) DeleteFileW(temporary);
 }
 
-int StartProgram(const wchar_t* path) {
-  SHELLEXECUTEINFOW sei = {};
-  sei.cbSize = sizeof(sei);
-  sei.hwnd = FindWindowW(devshell::kDesktopClass, nullptr);
-  sei.lpFile = path;
-  sei.nShow = SW_SHOWNORMAL;
-  return ShellExecuteExW(&sei) ? 1 : 0;
-}
-
 int RunConverter(const wchar_t* folder) {
   wchar_t path[MAX_PATH];
   if (!Join(folder, kConverterProgram, path)) return 0;
   HANDLE done = CreateEventW(nullptr, FALSE, FALSE, kConverterDoneEvent);
-  StartProgram(path);
+  kit::ShellStart(path);
   const int came = done && WaitForSingleObject(done, kConverterWaitMs) == WAIT_OBJECT_0;
   if (done) CloseHandle(done);
   return came;

@@ -5,8 +5,7 @@
 //
 // Classes in this file:
 //   CAnsiCodePage   CCodePage of the device's ANSI code page (CP_ACP)
-// Functions: ProgramFolder, ReadRingFile, WriteRingFile, StartProgram,
-//   RunConverter, LoadRingSet
+// Functions: ReadRingFile, WriteRingFile, RunConverter, LoadRingSet
 #pragma once
 #include <windows.h>
 
@@ -21,10 +20,6 @@ class CAnsiCodePage : public CCodePage {
   int ToAnsi(const wchar_t* text, char* out, int cap) const override;
   int ToWide(const char* text, int len, wchar_t* out, int cap) const override;
 };
-
-// The folder of this program's executable with its trailing backslash; 0 when
-// the module name cannot be had.
-int ProgramFolder(wchar_t* folder, DWORD chars);
 
 // What reading a ring tone file found.
 enum RingFileState {
@@ -46,11 +41,6 @@ int WriteRingFile(const wchar_t* path, const std::string& bytes);
 // Removes the temporary file a writer of path left behind when it was ended
 // between its write and its rename.
 void RemoveStrayRingFile(const wchar_t* path);
-
-// Starts a program the way the suite does: the shell's execute operation with
-// no verb, the full path, normal show state and the "Desktop" window as owner;
-// never waits for it. 0 when it could not be started.
-int StartProgram(const wchar_t* path);
 
 // Starts the converter of the program folder and waits at most 5000 ms for
 // "RingConvDone"; 1 when the event came.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pim_sources.h"
+#include "program_folder.h"
 #include "ring_io.h"
 #include "shell_ops.h"
 
@@ -379,7 +380,7 @@ void CRingLists::Rescan() {
 }
 
 int CRingLists::Load() {
-  if (!ProgramFolder(folder_, MAX_PATH)) return 0;
+  if (!kit::ProgramFolder(folder_, MAX_PATH)) return 0;
   ringTones.Scan();
   categories.Load(folder_);
   contacts.Load(folder_);

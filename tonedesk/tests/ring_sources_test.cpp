@@ -10,6 +10,7 @@
 #include "device_test.h"
 #include "object_store.h"
 #include "pimstore.h"
+#include "program_folder.h"
 #include "ring_io.h"
 #include "ring_lists.h"
 
@@ -204,7 +205,7 @@ TEST_F(RingSourcesTest, StartUpFillsTheListsBeforeTheFilesAndARescanKeepsAssignm
   ASSERT_EQ(0u, LoadCards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Able\r\nUID:4101\r\n"
                           "CATEGORIES:Family\r\nEND:VCARD\r\n"));
   wchar_t folder[MAX_PATH];
-  ASSERT_TRUE(ProgramFolder(folder, MAX_PATH));
+  ASSERT_TRUE(kit::ProgramFolder(folder, MAX_PATH));
   const struct {
     const wchar_t* name;
     const char* text;

@@ -231,10 +231,7 @@ TEST_F(TonewardTest, TheConverterRunsOnThe32ndTickAndNotThe31st) {
 // With the device shell running: the icon in the tray, its menu on a tap.
 class TonewardTrayTest : public TonewardTest {
  protected:
-  static bool IsMenuBarGrey(int x, int y) {
-    const COLORREF c = harness::ScreenPixel(x, y);
-    return (GetRValue(c) >> 3) == (208 >> 3) && (GetGValue(c) >> 2) == (208 >> 2) && (GetBValue(c) >> 3) == (208 >> 3);
-  }
+  static bool IsMenuBarGrey(int x, int y) { return harness::ScreenPixelIs(x, y, RGB(208, 208, 208)); }
 };
 
 TEST_F(TonewardTrayTest, OneIconWhoseMenuStopsTheWatcher) {

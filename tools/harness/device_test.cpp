@@ -8,6 +8,7 @@
 
 #include "coredll.h"
 #include "png_writer.h"
+#include "screen_565.h"
 
 namespace harness {
 
@@ -148,6 +149,16 @@ COLORREF ScreenPixel(int x, int y) {
   COLORREF c = GetPixel(screen, x, y);
   ReleaseDC(nullptr, screen);
   return c;
+}
+
+bool ScreenPixelIs(int x, int y, COLORREF colour) { return kit::To565(ScreenPixel(x, y)) == kit::To565(colour); }
+
+std::vector<uint16_t> ScreenPixels565() {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  kit::CScreen565 screen;
+  if (!screen.Create(w, h)) return {};
+  screen.Grab();
+  return std::vector<uint16_t>(screen.Pixels(), screen.Pixels() + static_cast<size_t>(w) * h);
 }
 
 bool DeleteKeyTree(HKEY root, const wchar_t* path) {

@@ -7,6 +7,8 @@
 #pragma once
 #include <windows.h>
 
+#include <stdint.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +45,10 @@ bool SaveScreenshot(const wchar_t* path);
 std::vector<DWORD> ScreenArea(const RECT& area);
 // The screen's colour at (x, y), as 0x00BBGGRR.
 COLORREF ScreenPixel(int x, int y);
+// Whether the screen shows colour at (x, y), compared in the screen's 5-6-5.
+bool ScreenPixelIs(int x, int y, COLORREF colour);
+// The whole 240 x 320 screen as 5-6-5 pixels, row after row; empty on failure.
+std::vector<uint16_t> ScreenPixels565();
 // Deletes a registry key with everything below it; true when it is gone.
 bool DeleteKeyTree(HKEY root, const wchar_t* path);
 

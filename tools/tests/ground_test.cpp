@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "device_test.h"
 #include "message_recorder.h"
@@ -125,9 +126,29 @@ TEST(MessageRecorderTest, MatchesSentAndPostedSequencesAndReportsDifferences) {
   EXPECT_TRUE(rec.Matches({{WM_APP, kSent | kWParam | kLParam, 1, 2},
                            {WM_APP + 2, kOptional, 0, 0},
                            {WM_APP + 1, kPosted | kWParam, 3, 0}}));
-  EXPECT_FALSE(rec.Matches({{WM_APP, kPosted, 0, 0}, {WM_APP + 1, kPosted, 0, 0}}));
-  EXPECT_FALSE(rec.Matches({{WM_APP, kSent | kWParam, 9, 0}, {WM_APP + 1, kPosted, 0, 0}}));
-  EXPECT_FALSE(rec.Matches({{WM_APP, kSent, 0, 0}}));
+  // A mismatch names the first row that differs by its index, with message
+  // names, and shows only what the rows compare.
+  struct Case {
+    const char* name;
+    std::vector<ExpectedMessage> expected;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"delivery", {{WM_APP, kPosted, 0, 0}, {WM_APP + 1, kPosted, 0, 0}},
+       "expected row 0 differs: expected WM_APP posted, recorded message 0 is WM_APP sent\n"},
+      {"wParam", {{WM_APP, kSent | kWParam, 9, 0}, {WM_APP + 1, kPosted, 0, 0}},
+       "expected row 0 differs: expected WM_APP sent wp=0x9, recorded message 0 is WM_APP sent wp=0x1\n"},
+      {"one more", {{WM_APP, kSent, 0, 0}}, "recorded message 1 is one more than expected: WM_APP+1 posted\n"},
+      {"never came", {{WM_APP, 0, 0, 0}, {WM_APP + 1, 0, 0, 0}, {WM_APP + 2, kSent, 0, 0}},
+       "expected row 2 (WM_APP+2 sent) never came\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ::testing::AssertionResult result = rec.Matches(c.expected);
+    EXPECT_FALSE(result);
+    const std::string report = result.message();
+    EXPECT_EQ(c.report, report.substr(0, report.find('\n') + 1));
+  }
   DestroyWindow(hwnd);
 }
 

@@ -21,10 +21,6 @@ namespace {
 constexpr wchar_t kOptionsPath[] = L"\\Windows\\ViewOption.exe";
 constexpr wchar_t kShortcut[] = L"\\Windows\\StartUp\\Remote.lnk";
 
-uint16_t To565(COLORREF c) {
-  return static_cast<uint16_t>(((GetRValue(c) >> 3) << 11) | ((GetGValue(c) >> 2) << 5) | (GetBValue(c) >> 3));
-}
-
 class ViewOptionTest : public harness::DeviceTest {
  protected:
   void Start(const wchar_t* args = nullptr) {
@@ -186,7 +182,7 @@ TEST_F(ViewOptionTest, PaintsItsHeadingAndRuleAndTakesItsTitleFromTheCommandLine
   EXPECT_TRUE(harness::WaitUntil([&] {
     for (int y = 0; y < 14; ++y)
       for (int x = 0; x < 80; ++x)
-        if (To565(harness::ScreenPixel(heading.x + x, heading.y + y)) == To565(kPageHeaderColour))
+        if (harness::ScreenPixelIs(heading.x + x, heading.y + y, kPageHeaderColour))
           return true;
     return false;
   }, 3000)) << "no heading text in its colour";

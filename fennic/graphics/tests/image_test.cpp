@@ -6,6 +6,7 @@
 
 #include "canvas.h"
 #include "image.h"
+#include "wine_difference.h"
 
 namespace {
 
@@ -236,8 +237,7 @@ TEST_F(ImageTest, TransparentColourIsLeftOut) {
 
 // Why transparent drawing first rounds its colour to what the source stores:
 // under Wine the desktop's TransparentBlt compares the colour unrounded, so
-// nothing of a 16-bit source matches 0x808000 (stored as 0x848200). This fails
-// once Wine rounds as Windows does; then the rounding can go.
+// nothing of a 16-bit source matches 0x808000 (stored as 0x848200).
 TEST_F(ImageTest, WineDifferenceTransparentBltDoesNotRoundItsColour) {
   struct {
     BITMAPINFOHEADER h;
@@ -260,7 +260,8 @@ TEST_F(ImageTest, WineDifferenceTransparentBltDoesNotRoundItsColour) {
   for (int i = 0; i < 16; ++i) bits[i] = 0x0410;  // the icon strips' teal as 5-6-5 stores it
   Canvas canvas(4, 4, kBackground);
   EXPECT_TRUE(TransparentBlt(canvas.dc(), 0, 0, 4, 4, source, 0, 0, 4, 4, kIconStripTransparent));
-  EXPECT_NE(kBackground, canvas.Pixel(0, 0)) << "Wine now rounds the transparent colour";
+  EXPECT_TRUE(harness::WineDifference(canvas.Pixel(0, 0) == kBackground,
+                                      "TransparentBlt rounds the colour to what a 16-bit source stores"));
   // Given as the source stores it, the colour is left out.
   canvas.Fill(kBackground);
   EXPECT_TRUE(TransparentBlt(canvas.dc(), 0, 0, 4, 4, source, 0, 0, 4, 4, GetPixel(source, 0, 0)));

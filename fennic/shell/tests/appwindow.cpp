@@ -6,6 +6,8 @@
 
 #include <wchar.h>
 
+#include "aygshell.h"
+
 namespace {
 
 int g_exitCode = 0;
@@ -34,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, wchar_t*, int) {
   wc.hInstance = inst;
   wc.lpszClassName = argv[1];
   RegisterClassW(&wc);
-  const DWORD exStyle = argc > 3 && wcscmp(argv[3], L"ok") == 0 ? 0x80000000 : 0;
+  const DWORD exStyle = argc > 3 && wcscmp(argv[3], L"ok") == 0 ? WS_EX_CAPTIONOKBTN : 0;
   HWND hwnd = CreateWindowExW(exStyle, argv[1], argv[2], WS_POPUP | WS_VISIBLE, 0, 26, 240, 268,
                               nullptr, nullptr, inst, nullptr);
   if (!hwnd) return 2;

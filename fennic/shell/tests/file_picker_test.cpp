@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "aygshell.h"
 #include "device_test.h"
 #include "file_info.h"
 #include "file_picker.h"
@@ -289,7 +290,7 @@ TEST_F(DeviceTest, BrowseDialogReturnsTheLastTappedFolderWithoutATrailingBacksla
   HWND label = GetDlgItem(dialog, IDC_FILE_SELECTION);
   ASSERT_NE(nullptr, label);
   EXPECT_EQ(static_cast<LONG>(SS_LEFTNOWORDWRAP), GetWindowLongW(label, GWL_STYLE) & SS_TYPEMASK);
-  EXPECT_NE(0, GetWindowLongW(dialog, GWL_EXSTYLE) & static_cast<LONG>(0x80000000));
+  EXPECT_NE(0, GetWindowLongW(dialog, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_CAPTIONOKBTN));
   HWND tree = GetDlgItem(dialog, kFileTreeId);
   ASSERT_NE(nullptr, tree);
   GetClassNameW(tree, text, 64);

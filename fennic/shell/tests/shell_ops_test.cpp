@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "aygshell.h"
 #include "coredll.h"
 #include "device_shell.h"
 #include "device_test.h"
@@ -262,7 +263,7 @@ TEST_F(ShellOpsTest, CloseAllAppsTreatsEachKindOfWindowItsOwnWay) {
   HWND today = Window(devshell::kTodayClass, L"Today");
   HWND explore = Window(fennic_shell::kExplorerClass, L"Files");
   HWND dialog = Window(fennic_shell::kDialogClass, L"Question");
-  HWND ok = Window(kTestClass, L"Settings", fennic_shell::kCaptionOkStyle);
+  HWND ok = Window(kTestClass, L"Settings", static_cast<LONG>(WS_EX_CAPTIONOKBTN));
   HWND tool = Window(kTestClass, L"Tool", WS_EX_TOOLWINDOW);
   HWND owned = Window(kTestClass, L"Owned", 0, caller_);
   HWND untitled = Window(kTestClass, L"");
@@ -295,7 +296,7 @@ TEST_F(ShellOpsTest, CloseWindowEndsTheMediaPlayerAndTapsTheCloseButtonForTheTod
 
   HWND today = Window(devshell::kTodayClass, L"Today", WS_EX_TOPMOST, nullptr, 0, 0, 240, 320);
   HWND explore = Window(fennic_shell::kExplorerClass, L"Files");
-  HWND ok = Window(kTestClass, L"Settings", fennic_shell::kCaptionOkStyle);
+  HWND ok = Window(kTestClass, L"Settings", static_cast<LONG>(WS_EX_CAPTIONOKBTN));
   HWND plain = Window(kTestClass, L"Plain");
   EXPECT_EQ(1, CSH::CloseWindow(today));
   ASSERT_TRUE(harness::WaitUntil([&] { return g_received[today].taps > 0; }, 3000));

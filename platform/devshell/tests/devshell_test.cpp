@@ -64,7 +64,7 @@ TEST_F(ShellTest, BootsToTheTaskBarTheTodayScreenAndItsMenuBar) {
   } kPixels[] = {{120, 1, kTaskBarBlue}, {120, 200, kWhite}, {120, 310, kMenuBarGrey}};
   for (const auto& p : kPixels) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
-    EXPECT_TRUE(WaitUntil([&] { return PixelIs(p.x, p.y, p.colour); }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixelIs(p.x, p.y, p.colour); }, 3000))
         << std::hex << ScreenPixel(p.x, p.y);
   }
   EXPECT_EQ(1, LogCount(kLogBoot));
@@ -157,8 +157,8 @@ TEST_F(ShellTest, TapOnTheTaskBarsTopRightCornerSendsTheProgramBehindTheTodayScr
   EXPECT_TRUE(WaitUntil([] { return ClassOf(GetForegroundWindow()) == kDesktopClass; }, 3000));
   EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == kTodayTitle; }, 3000));
   // The Today screen and its menu bar are on the screen again, over the program.
-  EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 200, kWhite); }, 3000));
-  EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 310, kMenuBarGrey); }, 3000));
+  EXPECT_TRUE(WaitUntil([] { return ScreenPixelIs(120, 200, kWhite); }, 3000));
+  EXPECT_TRUE(WaitUntil([] { return ScreenPixelIs(120, 310, kMenuBarGrey); }, 3000));
   EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(program, 0)) << "sent back, not closed";
   EXPECT_TRUE(IsWindowVisible(probe));
 }
@@ -167,20 +167,20 @@ TEST_F(ShellTest, FullScreenCallsHideAndShowTheTaskBarAndItsStartIcon) {
   HWND bar = StartShell();
   ASSERT_NE(nullptr, bar);
   // The Start icon's top left pane is red.
-  ASSERT_TRUE(WaitUntil([] { return PixelIs(6, 7, RGB(255, 0, 0)); }, 3000)) << std::hex << ScreenPixel(6, 7);
+  ASSERT_TRUE(WaitUntil([] { return ScreenPixelIs(6, 7, RGB(255, 0, 0)); }, 3000)) << std::hex << ScreenPixel(6, 7);
   HWND own = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, own);
 
   ASSERT_TRUE(SHFullScreen(own, SHFS_HIDESTARTICON));
-  EXPECT_TRUE(WaitUntil([] { return PixelIs(6, 7, kTaskBarBlue); }, 3000)) << std::hex << ScreenPixel(6, 7);
+  EXPECT_TRUE(WaitUntil([] { return ScreenPixelIs(6, 7, kTaskBarBlue); }, 3000)) << std::hex << ScreenPixel(6, 7);
   ASSERT_TRUE(SHFullScreen(own, SHFS_SHOWSTARTICON));
-  EXPECT_TRUE(WaitUntil([] { return PixelIs(6, 7, RGB(255, 0, 0)); }, 3000));
+  EXPECT_TRUE(WaitUntil([] { return ScreenPixelIs(6, 7, RGB(255, 0, 0)); }, 3000));
 
   ASSERT_TRUE(SHFullScreen(own, SHFS_HIDETASKBAR));
   EXPECT_FALSE(IsWindowVisible(bar));
   ASSERT_TRUE(SHFullScreen(own, SHFS_SHOWTASKBAR));
   EXPECT_TRUE(IsWindowVisible(bar));
-  EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 1, kTaskBarBlue); }, 3000));
+  EXPECT_TRUE(WaitUntil([] { return ScreenPixelIs(120, 1, kTaskBarBlue); }, 3000));
   DestroyWindow(own);
 }
 
@@ -209,7 +209,7 @@ TEST_F(ShellTest, FullScreenBelongsToItsWindowInFrontAndEndsWithIt) {
   // It is closed: the task bar is back for good.
   DestroyWindow(full);
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }, 3000));
-  EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 1, kTaskBarBlue); }, 3000));
+  EXPECT_TRUE(WaitUntil([] { return ScreenPixelIs(120, 1, kTaskBarBlue); }, 3000));
   EXPECT_EQ(nullptr, GetPropW(bar, aygshell::kFullScreenWindowProp));
 }
 
@@ -248,7 +248,7 @@ TEST_F(ShellTest, PowerKeyAndRequestsTurnTheScreenDarkAndATapOrKeyTurnsItOn) {
       }
     }
     ++cycles;
-    EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 200, kWhite); }, 3000));
+    EXPECT_TRUE(WaitUntil([] { return ScreenPixelIs(120, 200, kWhite); }, 3000));
     EXPECT_TRUE(WaitUntil([&] { return LogCount(kLogPowerOn) == cycles; }, 3000));
     EXPECT_EQ(cycles, LogCount(kLogPowerOff));
   }
@@ -257,11 +257,11 @@ TEST_F(ShellTest, PowerKeyAndRequestsTurnTheScreenDarkAndATapOrKeyTurnsItOn) {
 TEST_F(ShellTest, TapThatWakesTheDeviceReachesNoWindow) {
   ASSERT_NE(nullptr, StartShell());
   ASSERT_NE(nullptr, StartProgram(L"\\Windows\\shellprobe.exe", L"tray"));
-  ASSERT_TRUE(WaitUntil([] { return PixelIs(228, 307, kProbeGreen); }, 5000));
+  ASSERT_TRUE(WaitUntil([] { return ScreenPixelIs(228, 307, kProbeGreen); }, 5000));
   device_input::DeviceKey(kVkOff);
   ASSERT_TRUE(WaitUntil(ScreenIsDark, 3000));
   device_input::DeviceTap(228, 307);
-  ASSERT_TRUE(WaitUntil([] { return PixelIs(228, 307, kProbeGreen); }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return ScreenPixelIs(228, 307, kProbeGreen); }, 3000));
   // A tap now reaches the icon; the waking one did not.
   device_input::DeviceTap(228, 307);
   ASSERT_TRUE(WaitUntil([] { return RegDword(L"Msg514") != kNone; }, 3000));
@@ -334,7 +334,7 @@ TEST_F(ShellTest, ProgramRegisteredToRunAtATimeStartsThenAndWakesTheDevice) {
   ASSERT_TRUE(CeRunAppAtTime(kProbe, &due));
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started, 5000));
   CloseHandle(started);
-  EXPECT_TRUE(WaitUntil([] { return PixelIs(120, 200, kWhite); }, 3000));
+  EXPECT_TRUE(WaitUntil([] { return ScreenPixelIs(120, 200, kWhite); }, 3000));
   EXPECT_FALSE(registered(kProbe));
   std::wstring line = std::wstring(kLogRunAtTime) + kProbe;
   EXPECT_EQ(1, LogCount(line.c_str()));
@@ -445,7 +445,7 @@ TEST_F(ShellTest, TrayIconAppearsOnTheMenuBarAndATapReachesItsCallback) {
   HANDLE probe = StartProgram(L"\\Windows\\shellprobe.exe", L"tray");
   ASSERT_NE(nullptr, probe);
   // The first icon takes the rightmost cell.
-  ASSERT_TRUE(WaitUntil([] { return PixelIs(228, 307, kProbeGreen); }, 5000))
+  ASSERT_TRUE(WaitUntil([] { return ScreenPixelIs(228, 307, kProbeGreen); }, 5000))
       << std::hex << ScreenPixel(228, 307);
   device_input::DeviceTap(228, 307);
   // The press arrives first, then the release, both with the icon's id.
@@ -454,7 +454,7 @@ TEST_F(ShellTest, TrayIconAppearsOnTheMenuBarAndATapReachesItsCallback) {
   EXPECT_EQ(1u, RegDword(L"Msg513"));
   EXPECT_EQ(2u, RegDword(L"Msg514"));
   // The probe answers the release by changing its icon.
-  EXPECT_TRUE(WaitUntil([] { return PixelIs(228, 307, kProbeBlue); }, 3000))
+  EXPECT_TRUE(WaitUntil([] { return ScreenPixelIs(228, 307, kProbeBlue); }, 3000))
       << std::hex << ScreenPixel(228, 307);
 }
 
@@ -465,7 +465,7 @@ TEST_F(ShellTest, TrayIconGoesWhenItsProgramRemovesItOrEnds) {
     SCOPED_TRACE(way);
     HANDLE probe = StartProgram(L"\\Windows\\shellprobe.exe", L"tray");
     ASSERT_NE(nullptr, probe);
-    ASSERT_TRUE(WaitUntil([] { return PixelIs(228, 307, kProbeGreen); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return ScreenPixelIs(228, 307, kProbeGreen); }, 5000));
     if (way == kWays[0]) {
       PostMessageW(harness::WaitForWindow(L"TARVO_SHELLPROBE"), WM_CLOSE, 0, 0);
       EXPECT_EQ(0u, WaitForExit(probe));
@@ -473,7 +473,7 @@ TEST_F(ShellTest, TrayIconGoesWhenItsProgramRemovesItOrEnds) {
       TerminateProcess(probe, 1);
       EXPECT_EQ(1u, WaitForExit(probe));
     }
-    EXPECT_TRUE(WaitUntil([] { return PixelIs(228, 307, kMenuBarGrey); }, 3000));
+    EXPECT_TRUE(WaitUntil([] { return ScreenPixelIs(228, 307, kMenuBarGrey); }, 3000));
   }
 }
 

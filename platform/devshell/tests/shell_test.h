@@ -2,7 +2,7 @@
 // device boots and stops it, the screen's colours, the device log.
 //
 // Names in this file:
-//   PixelIs, ClassOf, TextOf, ProcessOf, LogCount, RegDword
+//   ScreenPixelIs, ClassOf, TextOf, ProcessOf, LogCount, RegDword
 //   ShellTest   the fixture: a shell of the test's own, an empty Startup folder
 #pragma once
 #include <windows.h>
@@ -40,11 +40,7 @@ constexpr COLORREF kProbeBlue = RGB(0, 0, 255);
 constexpr COLORREF kMenuBarGrey = RGB(208, 208, 208);
 
 // The screen keeps 5-6-5 pixels; colours compare at that depth.
-inline unsigned To565(COLORREF c) {
-  return (GetRValue(c) >> 3) << 11 | (GetGValue(c) >> 2) << 5 | GetBValue(c) >> 3;
-}
-
-inline bool PixelIs(int x, int y, COLORREF colour) { return To565(ScreenPixel(x, y)) == To565(colour); }
+using harness::ScreenPixelIs;
 
 inline std::wstring ClassOf(HWND hwnd) {
   wchar_t name[128] = {};
@@ -100,7 +96,7 @@ class ShellTest : public DeviceTest {
   HWND StartShell() {
     if (!StartProgram(kShellProgram)) return nullptr;
     HWND bar = harness::WaitForWindow(kTaskBarClass);
-    if (bar) WaitUntil([&] { return PixelIs(120, 1, kTaskBarBlue); }, 5000);
+    if (bar) WaitUntil([&] { return ScreenPixelIs(120, 1, kTaskBarBlue); }, 5000);
     return bar;
   }
 
@@ -126,7 +122,7 @@ class ShellTest : public DeviceTest {
   static bool ScreenIsDark() {
     const POINT kPoints[] = {{120, 1}, {120, 160}, {5, 310}, {235, 318}};
     for (const POINT& p : kPoints)
-      if (!PixelIs(p.x, p.y, kBlack)) return false;
+      if (!ScreenPixelIs(p.x, p.y, kBlack)) return false;
     return true;
   }
 

@@ -20,6 +20,7 @@
 using harness::DeviceTest;
 using harness::Narrow;
 using harness::ScreenPixel;
+using harness::ScreenPixelIs;
 using harness::WaitUntil;
 
 namespace {
@@ -34,15 +35,10 @@ constexpr int kItemsTop = kTodayTop + devshell::kDateLineHeight + 1;
 // x in an item's own left half (its colour) and right half (the screen's background).
 constexpr int kItemX = 40, kBackgroundX = 200;
 
-unsigned To565(COLORREF c) {
-  return (GetRValue(c) >> 3) << 11 | (GetGValue(c) >> 2) << 5 | GetBValue(c) >> 3;
-}
-
-bool PixelIs(int x, int y, COLORREF colour) { return To565(ScreenPixel(x, y)) == To565(colour); }
 
 // Waits until the screen shows colour at (x, y); the message says what it showed.
 ::testing::AssertionResult ShowsSoon(int x, int y, COLORREF colour, DWORD ms = 5000) {
-  if (WaitUntil([&] { return PixelIs(x, y, colour); }, ms)) return ::testing::AssertionSuccess();
+  if (WaitUntil([&] { return ScreenPixelIs(x, y, colour); }, ms)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "(" << x << ", " << y << ") shows 0x" << std::hex
                                        << ScreenPixel(x, y) << ", expected 0x" << colour;
 }
@@ -97,7 +93,7 @@ class TodayHostTest : public DeviceTest {
   HWND StartShell() {
     if (!StartProgram(devshell::kShellProgram)) return nullptr;
     HWND screen = harness::WaitForWindow(devshell::kTodayClass);
-    WaitUntil([] { return PixelIs(120, 1, RGB(0, 32, 128)); }, 5000);
+    WaitUntil([] { return ScreenPixelIs(120, 1, RGB(0, 32, 128)); }, 5000);
     return screen;
   }
 

@@ -10,10 +10,10 @@
 #include "device_test.h"
 #include "radio_exchange.h"
 #include "ril.h"
+#include "toneward.h"
 
 namespace {
 
-constexpr wchar_t kClientName[] = L"BshOrprWpmjXryxij_ANGP992";
 constexpr DWORD kBufferBytes = 3200;
 
 class RilTest : public harness::DeviceTest {
@@ -26,8 +26,8 @@ class RilTest : public harness::DeviceTest {
     ASSERT_NE(INVALID_HANDLE_VALUE, radio_);
     wchar_t name[130] = {};
     DWORD got = 0;
-    ASSERT_TRUE(ril::StreamDeviceIoControl(radio_, ril::kRegisterCode, const_cast<wchar_t*>(kClientName),
-                                           sizeof(kClientName), name, sizeof(name), &got));
+    ASSERT_TRUE(ril::StreamDeviceIoControl(radio_, ril::kRegisterCode, const_cast<wchar_t*>(toneward::kRadioClientName),
+                                           sizeof(toneward::kRadioClientName), name, sizeof(name), &got));
     ASSERT_EQ((wcslen(name) + 1) * sizeof(wchar_t), got);
     event_ = CreateEventW(nullptr, TRUE, FALSE, name);
     ASSERT_NE(nullptr, event_);
@@ -128,10 +128,10 @@ TEST_F(RilTest, MalformedRequestsFailAndLeaveTheQueueAlone) {
     DWORD outSize;
   } kRegistrations[] = {
       {"no zero at the end", unterminated, sizeof(unterminated), sizeof(name)},
-      {"odd size", kClientName, sizeof(kClientName) - 1, sizeof(name)},
+      {"odd size", toneward::kRadioClientName, sizeof(toneward::kRadioClientName) - 1, sizeof(name)},
       {"zero inside", L"ab\0cd", 12, sizeof(name)},
       {"no input", nullptr, 0, sizeof(name)},
-      {"output too small for the event name", kClientName, sizeof(kClientName), 4},
+      {"output too small for the event name", toneward::kRadioClientName, sizeof(toneward::kRadioClientName), 4},
   };
   HANDLE other = ril::StreamCreateFile(ril::kRadioDevice, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, 0);
   ASSERT_NE(INVALID_HANDLE_VALUE, other);
