@@ -9,6 +9,7 @@
 #include "resource.h"
 #include "ring_io.h"
 #include "shell_ops.h"
+#include "shell_start.h"
 #include "tonedesk.h"
 
 namespace tonedesk {
@@ -156,7 +157,7 @@ bool CToneDeskWnd::SaveAndHandOver() {
     if (MessageBoxW(*this, kNotSavedText, kErrorCaption, MB_RETRYCANCEL | MB_ICONERROR) == IDCANCEL) return true;
   }
   ringfiles::RunConverter(folder);
-  ringfiles::StartProgram((std::wstring(folder) + kTonewardProgram).c_str());
+  kit::ShellStart((std::wstring(folder) + kTonewardProgram).c_str());
   return true;
 }
 
