@@ -116,7 +116,7 @@ TEST_F(ShellTest, ProgramsFullSizeWindowSitsBetweenTheTaskBarAndItsMenuBar) {
                  {"menu bar", 120, 310, kProbeMagenta}};
   for (const auto& p : kPixels) {
     SCOPED_TRACE(p.what);
-    EXPECT_TRUE(WaitUntil([&] { return PixelIs(p.x, p.y, p.colour); }, 3000)) << std::hex << ScreenPixel(p.x, p.y);
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixelIs(p.x, p.y, p.colour); }, 3000)) << std::hex << ScreenPixel(p.x, p.y);
   }
 }
 
@@ -129,7 +129,7 @@ TEST_F(ShellTest, MenuBarAndCaptionOkStayAboveTheirProgramsWindowAfterTapsOnIt) 
   ASSERT_NE(nullptr, probe);
   SetForegroundWindow(probe);
   auto ownedOnTop = [] {
-    return PixelIs(120, 310, kProbeMagenta) && PixelIs(240 - aygshell::kDoneButtonWidth / 2, 20, kOkNavy);
+    return ScreenPixelIs(120, 310, kProbeMagenta) && ScreenPixelIs(240 - aygshell::kDoneButtonWidth / 2, 20, kOkNavy);
   };
   ASSERT_TRUE(WaitUntil(ownedOnTop, 3000)) << std::hex << ScreenPixel(120, 310) << " " << ScreenPixel(228, 20);
   // The window, its check box (which takes the focus), the window again.
