@@ -12,7 +12,8 @@ build=$2   # the device build
 native=$(dirname "$build")/native
 node_modules=$(dirname "$build")/node/node_modules
 work=$(mktemp -d)
-port=18080
+# A port of this machine that nothing holds (another test run may be using any fixed one).
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 view=
 cleanup() {
   [ -n "$view" ] && kill "$view" 2>/dev/null
