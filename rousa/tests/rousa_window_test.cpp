@@ -549,4 +549,72 @@ TEST_F(RousaWindowTest, AlarmSetByTapsRingsWhenTheServiceStartsItsLauncherWithTh
   CloseHandle(process);
 }
 
+// The zone of this executable (Europe/Berlin) puts its clocks forward from
+// 02:00 to 03:00 on 29 March 2026. An alarm set for 03:00 a quarter of a
+// minute before that rings a quarter of a minute later, at 03:00 local time.
+TEST_F(RousaWindowTest, AlarmAfterTheClocksGoForwardRingsAtItsLocalTime) {
+  StartShell();
+  SYSTEMTIME set = {};
+  set.wYear = 2026;
+  set.wMonth = 3;
+  set.wDay = 29;
+  set.wHour = 1;
+  set.wMinute = 59;
+  set.wSecond = 30;
+  ASSERT_TRUE(SetLocalTime(&set));
+  HANDLE rousa = StartRousa();
+  ASSERT_NE(nullptr, m_window);
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+  device_input::DeviceTap(60, 300);
+  HWND dialog = WaitForDialog(IDC_ALARM_GROUP, L"Alarm 1");
+  ASSERT_NE(nullptr, dialog);
+  SelectText(dialog, IDC_ALARM_HOUR, L"3");
+  SelectText(dialog, IDC_ALARM_MINUTE, L"00");
+  SelectText(dialog, IDC_ALARM_AMPM, L"AM");
+  SelectText(dialog, IDC_ALARM_SOUND, L"Beep");
+  TapOk(dialog);
+  ASSERT_TRUE(harness::WaitUntil([&] { return FindDialog(m_pid, IDC_ALARM_GROUP) == nullptr; }, 5000));
+  SYSTEMTIME due = {};
+  ASSERT_TRUE(Registration(kLaunchers[0], &due));
+  EXPECT_EQ(29, due.wDay);
+  EXPECT_EQ(3, due.wHour);
+  EXPECT_EQ(0, due.wMinute);
+  CloseRousa(rousa);
+
+  device_input::DeviceKey(device_input::DeviceKeyFromName(L"off"));
+  ASSERT_TRUE(harness::WaitUntil([&] { return LogHas(devshell::kLogPowerOff); }, 5000)) << Log();
+  wchar_t launcher[MAX_PATH] = {};
+  GetFullPathNameW(kLaunchers[0], MAX_PATH, launcher, nullptr);
+  // Thirty seconds of this machine's time; an hour counted on the wall clock
+  // would leave the launcher unstarted.
+  ASSERT_TRUE(harness::WaitUntil([&] { return LogHas(std::wstring(devshell::kLogRunAtTime) + launcher); },
+                                 60000))
+      << Log();
+  const SYSTEMTIME rang = Now();
+  EXPECT_EQ(29, rang.wDay);
+  EXPECT_EQ(3, rang.wHour);
+  EXPECT_EQ(0, rang.wMinute);
+  m_window = harness::WaitForWindow(rousa::kRousaClass, 10000, rousa::kRousaTitle);
+  ASSERT_NE(nullptr, m_window);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(m_window, &pid);
+  m_pid = pid;
+  HWND ringing = WaitForDialog(IDC_RINGING_STOP, L"STOP");
+  ASSERT_NE(nullptr, ringing);
+  wchar_t beep[MAX_PATH] = {};
+  GetFullPathNameW(kBeep, MAX_PATH, beep, nullptr);
+  EXPECT_TRUE(harness::WaitUntil([&] { return LogHas(Played(beep)); }, 5000)) << Log();
+  TapCentre(GetDlgItem(ringing, IDC_RINGING_STOP));
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+  SYSTEMTIME next = {};
+  ASSERT_TRUE(Registration(kLaunchers[0], &next));
+  EXPECT_EQ(30, next.wDay) << "STOP registers the next day's 03:00";
+  EXPECT_EQ(3, next.wHour);
+  EXPECT_EQ(0, next.wMinute);
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
+  PostMessageW(m_window, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 10000));
+  CloseHandle(process);
+}
+
 }  // namespace
