@@ -1,13 +1,18 @@
 // The clock face drawn for a given moment: the digital face's large and small
-// texts where their digits fit, and the analog hands on their angles.
+// texts where their digits fit, and the analog hands on their angles; and the
+// same read from the screen of Rousa.exe with the device clock at that moment.
 #include <windows.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "alarm_clock.h"
 #include "clock_face.h"
 #include "device_test.h"
 #include "face_geometry.h"
+#include "rousa_protocol.h"
 
 namespace {
 
@@ -173,6 +178,92 @@ TEST(ClockFaceTest, AnalogHandsAtHalfPastThree) {
   EXPECT_EQ(kText, on(107, 0));
   EXPECT_EQ(RGB(255, 255, 255), on(0, 0));
   EXPECT_EQ(kBack, on(60, 0));
+}
+
+// Rousa.exe with its stored face, started with the device clock at a moment.
+class ClockFaceOnScreenTest : public harness::DeviceTest {
+ protected:
+  HWND StartAt(const wchar_t* clockType, int hour, int minute) {
+    RegSetKeyValueW(HKEY_LOCAL_MACHINE, rousa::kClockKey, rousa::kClockTypeValue, REG_SZ, clockType,
+                    static_cast<DWORD>((wcslen(clockType) + 1) * sizeof(wchar_t)));
+    SYSTEMTIME set = At(hour, minute, 0);
+    if (!SetLocalTime(&set)) return nullptr;
+    if (!StartProgram(L"\\Windows\\Rousa.exe")) return nullptr;
+    HWND w = harness::WaitForWindow(rousa::kRousaClass, 10000, rousa::kRousaTitle);
+    if (!w || !harness::WaitUntil([&] { return IsWindowVisible(w) && GetForegroundWindow() == w; }, 5000))
+      return nullptr;
+    Sleep(1000);  // a tick of its timer has painted the set moment
+    m_origin = {0, 0};
+    ClientToScreen(w, &m_origin);
+    return w;
+  }
+  // Whether the screen at the face's point is nearer the text colour than the
+  // background (the screen may hold fewer colours than the face is drawn in).
+  bool Lit(int x, int y) const {
+    const COLORREF c = harness::ScreenPixel(m_origin.x + x, m_origin.y + y);
+    auto distance = [&](COLORREF to) {
+      return std::abs(GetRValue(c) - GetRValue(to)) + std::abs(GetGValue(c) - GetGValue(to)) +
+             std::abs(GetBValue(c) - GetBValue(to));
+    };
+    return distance(rousa::kDefaultTextColour) < distance(rousa::kDefaultBackColour);
+  }
+  // A screenshot beside the test results, for a person to look at.
+  static void SaveShot(const wchar_t* name) {
+    wchar_t results[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"TARVO_RESULTS_DIR", results, MAX_PATH);
+    if (results[0]) EXPECT_TRUE(harness::SaveScreenshot((std::wstring(results) + L"/" + name).c_str()));
+  }
+
+  POINT m_origin = {};
+};
+
+TEST_F(ClockFaceOnScreenTest, DigitalFaceAtFivePastMidnight) {
+  ASSERT_NE(nullptr, StartAt(rousa::kClockDigital, 0, 5));
+  // The large text as the face draws it, in the program's own colours.
+  Canvas want;
+  rousa::ClockOptions o = Options(true, true);
+  o.backColour = rousa::kDefaultBackColour;
+  o.textColour = rousa::kDefaultTextColour;
+  rousa::AlarmRecord alarms[2];
+  rousa::CClockFace::Draw(want.Dc(), o, alarms, At(0, 5, 0), true);
+  const int a = rousa::kFullScreenLayout.faceX, b = rousa::kFullScreenLayout.faceY;
+  // Only pixels whose neighbours are of their own colour count: the screen
+  // smooths the edges of large text differently from a canvas.
+  auto wanted = [&](int x, int y) { return want.At(x, y) == rousa::kDefaultTextColour; };
+  auto inside = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (wanted(x + dx, y + dy) != wanted(x, y)) return false;
+    return true;
+  };
+  int differing = 0, lit = 0;
+  for (int y = b + 72; y <= b + 138; ++y)
+    for (int x = a + 18; x <= a + 200; ++x) {
+      if (!inside(x, y)) continue;
+      if (Lit(x, y) != wanted(x, y)) ++differing;
+      if (wanted(x, y)) ++lit;
+    }
+  EXPECT_EQ(0, differing) << "of " << lit << " lit pixels of \"12:05\"";
+  EXPECT_GT(lit, 100);
+  SaveShot(L"rousa-digital-0005.png");
+}
+
+TEST_F(ClockFaceOnScreenTest, AnalogHandsAtHalfPastThree) {
+  ASSERT_NE(nullptr, StartAt(rousa::kClockAnalog, 3, 30));
+  const int a = rousa::kFullScreenLayout.faceX, b = rousa::kFullScreenLayout.faceY;
+  auto on = [&](double radius, double degrees) {
+    const rousa::FacePoint p = rousa::PointAt(a, b, 110, 110, radius, degrees * rousa::kPi / 180);
+    return Lit(p.x, p.y);
+  };
+  const struct {
+    double radius, degrees;
+    bool lit;
+  } kPoints[] = {
+      {60, 105, true}, {75, 105, true}, {60, 90, false}, {60, 120, false},  // the hour hand between 3 and 4
+      {60, 180, true}, {90, 180, true}, {60, 172, false},                   // the minute hand down
+  };
+  for (const auto& p : kPoints) EXPECT_EQ(p.lit, on(p.radius, p.degrees)) << p.radius << " " << p.degrees;
+  SaveShot(L"rousa-analog-0330.png");
 }
 
 }  // namespace
