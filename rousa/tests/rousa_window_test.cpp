@@ -14,6 +14,8 @@
 #include "device_input.h"
 #include "device_shell.h"
 #include "device_test.h"
+#include "file_picker.h"
+#include "process_controls.h"
 #include "resource.h"
 #include "rousa_dialogs.h"
 #include "rousa_protocol.h"
@@ -615,6 +617,68 @@ TEST_F(RousaWindowTest, AlarmAfterTheClocksGoForwardRingsAtItsLocalTime) {
   PostMessageW(m_window, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 10000));
   CloseHandle(process);
+}
+
+// The alarm dialog's "..." opens the browse dialog on "\My Documents": a
+// tapped sound is played by its Play button, and OK copies it into the sounds
+// beside Rousa, where the alarm dialog selects it.
+TEST_F(RousaWindowTest, BrowseDialogPlaysTheTappedSoundAndImportsItOnOk) {
+  constexpr wchar_t kImported[] = L"\\Windows\\Sounds\\Bird.wav";
+  DeleteFileW(kImported);  // the image's folder, which no test reset empties
+  StartShell();
+  ASSERT_TRUE(CopyFileW(kBeep, L"\\My Documents\\Bird.wav", FALSE));
+  HANDLE rousa = StartRousa();
+  ASSERT_NE(nullptr, m_window);
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
+  device_input::DeviceTap(60, 300);
+  HWND dialog = WaitForDialog(IDC_ALARM_GROUP, L"Alarm 1");
+  ASSERT_NE(nullptr, dialog);
+  TapCentre(GetDlgItem(dialog, IDC_ALARM_BROWSE));
+  HWND browse = WaitForDialog(fennic_shell::kFileTreeId);
+  ASSERT_NE(nullptr, browse);
+  EXPECT_EQ(std::wstring(rousa::kBrowseCaption), TextOf(browse));
+  HWND tree = GetDlgItem(browse, fennic_shell::kFileTreeId);
+  HTREEITEM bird = nullptr;
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        for (auto i = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)); i;
+             i = reinterpret_cast<HTREEITEM>(
+                 SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(i))))
+          if (harness::TreeItemText(tree, i) == L"Bird.wav") bird = i;
+        return bird != nullptr;
+      },
+      5000))
+      << "Bird.wav is not shown";
+
+  // Play with nothing chosen plays nothing.
+  TapCentre(GetDlgItem(browse, IDC_BROWSE_PLAY));
+  Sleep(500);
+  EXPECT_FALSE(LogHas(L"sound: played")) << Log();
+  const RECT item = harness::RemoteRect(tree, TVM_GETITEMRECT, TRUE, static_cast<LONG>(reinterpret_cast<LONG_PTR>(bird)));
+  device_input::DeviceTap((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  HWND selection = GetDlgItem(browse, IDC_BROWSE_SELECTION);
+  std::wstring chosen;
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        chosen = harness::ControlText(selection);
+        return chosen.size() > 8 && chosen.compare(chosen.size() - 8, 8, L"Bird.wav") == 0;
+      },
+      3000))
+      << harness::Narrow(chosen);
+  TapCentre(GetDlgItem(browse, IDC_BROWSE_PLAY));
+  EXPECT_TRUE(harness::WaitUntil([&] { return LogHas(Played(chosen.c_str())); }, 3000)) << Log();
+  EXPECT_TRUE(LogHas(L"ms, async)")) << Log();
+
+  // The caption OK, as its button sends it.
+  PostMessageW(browse, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  ASSERT_TRUE(harness::WaitUntil([&] { return FindDialog(m_pid, fennic_shell::kFileTreeId) == nullptr; }, 5000));
+  EXPECT_EQ(harness::ReadFileBytes(kBeep), harness::ReadFileBytes(kImported));
+  EXPECT_TRUE(harness::WaitUntil([&] { return Selected(dialog, IDC_ALARM_SOUND) == L"Bird"; }, 3000))
+      << harness::Narrow(Selected(dialog, IDC_ALARM_SOUND));
+  TapCentre(GetDlgItem(dialog, IDCANCEL));
+  ASSERT_TRUE(harness::WaitUntil([&] { return FindDialog(m_pid, IDC_ALARM_GROUP) == nullptr; }, 5000));
+  CloseRousa(rousa);
+  DeleteFileW(kImported);
 }
 
 }  // namespace

@@ -332,23 +332,6 @@ TEST_F(ToneDeskTest, ASecondStartWithAContactSelectsItInTheRunningWindow) {
   EXPECT_EQ(main_, FindWindowW(tonedesk::kMainClass, nullptr));
 }
 
-// The text of a tree item of another process.
-std::wstring TreeItemText(HWND tree, HTREEITEM item) {
-  constexpr int kChars = 128;
-  harness::CRemoteBuffer buffer(tree, sizeof(TVITEMW) + kChars * sizeof(wchar_t));
-  TVITEMW tv = {};
-  tv.mask = TVIF_TEXT;
-  tv.hItem = item;
-  tv.pszText = reinterpret_cast<wchar_t*>(buffer.Address() + sizeof(TVITEMW));
-  tv.cchTextMax = kChars;
-  if (!buffer.Write(&tv, sizeof(tv))) return L"";
-  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(buffer.Address()));
-  wchar_t text[kChars] = L"";
-  buffer.Read(text, sizeof(text), sizeof(TVITEMW));
-  text[kChars - 1] = 0;
-  return text;
-}
-
 TEST_F(ToneDeskTest, ImportingASoundWhoseNameIsTakenProposes01Then02AndGivesItTheContact) {
   ASSERT_TRUE(CopyFileW(L"\\Windows\\Rings\\Chime.wav", L"\\My Documents\\Chime.wav", FALSE));
   ASSERT_TRUE(ringfiles::WriteRingFile(L"\\My Documents\\Noise.wav", "not a wave file"));
@@ -368,7 +351,7 @@ TEST_F(ToneDeskTest, ImportingASoundWhoseNameIsTakenProposes01Then02AndGivesItTh
     ASSERT_TRUE(harness::WaitUntil([&] {
       for (auto i = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)); i;
            i = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(i))))
-        if (TreeItemText(tree, i) == name) item = i;
+        if (harness::TreeItemText(tree, i) == name) item = i;
       return item != nullptr;
     }, 5000)) << harness::Narrow(name) << " is not shown";
     TapCentre(harness::RemoteRect(tree, TVM_GETITEMRECT, TRUE, static_cast<LONG>(reinterpret_cast<LONG_PTR>(item))));

@@ -57,6 +57,22 @@ std::wstring ListViewText(HWND list, int row, int column) {
   return text;
 }
 
+std::wstring TreeItemText(HWND tree, HTREEITEM item) {
+  constexpr int kChars = 128;
+  CRemoteBuffer buffer(tree, sizeof(TVITEMW) + kChars * sizeof(wchar_t));
+  TVITEMW tv = {};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = reinterpret_cast<wchar_t*>(buffer.Address() + sizeof(TVITEMW));
+  tv.cchTextMax = kChars;
+  if (!buffer.Write(&tv, sizeof(tv))) return L"";
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(buffer.Address()));
+  wchar_t text[kChars] = L"";
+  buffer.Read(text, sizeof(text), sizeof(TVITEMW));
+  text[kChars - 1] = 0;
+  return text;
+}
+
 void EndProgramOfWindow(const wchar_t* windowClass) {
   HWND window = FindWindowW(windowClass, nullptr);
   DWORD pid = 0;

@@ -4,9 +4,10 @@
 //
 // Classes in this file:
 //   CRemoteBuffer   memory in the process of a window, written and read back
-// Functions: ControlText, RemoteRect, ListViewText, EndProgramOfWindow
+// Functions: ControlText, RemoteRect, ListViewText, TreeItemText, EndProgramOfWindow
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 
 #include <stddef.h>
 
@@ -42,6 +43,9 @@ RECT RemoteRect(HWND control, UINT message, WPARAM wParam, LONG left = 0);
 
 // The text of a cell of another process's list view.
 std::wstring ListViewText(HWND list, int row, int column);
+
+// The text of an item of another process's tree view.
+std::wstring TreeItemText(HWND tree, HTREEITEM item);
 
 // Ends the program that owns the first window of a class, if there is one:
 // for programs a started program started, which are not the test's own.
