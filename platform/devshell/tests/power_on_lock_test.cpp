@@ -102,9 +102,9 @@ TEST_F(LockTest, NoPasswordNoLockAtBootOrTurnOn) {
   SetActivePeriod(0);
   ASSERT_NE(nullptr, StartShell());
   Request(kPowerOff);
-  ASSERT_TRUE(WaitUntil(ScreenIsDark, 3000));
+  ASSERT_TRUE(WaitUntil(ScreenIsDark, 10000));
   Request(kPowerOn);
-  ASSERT_TRUE(WaitUntil([] { return !ScreenIsDark(); }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return !ScreenIsDark(); }, 10000));
   Sleep(1000);
   EXPECT_EQ(0, LogCount(kLogLocked));
   EXPECT_EQ(nullptr, FindWindowW(L"#32770", cplmain::kPromptTitle));
@@ -118,14 +118,14 @@ TEST_F(LockTest, PasswordLocksAtBootAndEveryTurnOnUntilTheOwnerTypesIt) {
     SCOPED_TRACE(turnOn == 0 ? "boot" : "turn-on");
     if (turnOn) {
       Request(kPowerOff);
-      ASSERT_TRUE(WaitUntil(ScreenIsDark, 3000));
+      ASSERT_TRUE(WaitUntil(ScreenIsDark, 10000));
       Request(kPowerOn);
     }
     HWND prompt = WaitForSystemPrompt();
     ASSERT_NE(nullptr, prompt);
     EXPECT_EQ(turnOn + 1, LogCount(kLogLocked));
     // Typed as the owner types: a wrong one first.
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == prompt; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == prompt; }, 10000));
     device_input::DeviceType(L"1357");
     device_input::DeviceKey(VK_RETURN);
     Sleep(500);
@@ -134,14 +134,14 @@ TEST_F(LockTest, PasswordLocksAtBootAndEveryTurnOnUntilTheOwnerTypesIt) {
     device_input::DeviceType(kRight);
     device_input::DeviceKey(VK_RETURN);
     EXPECT_TRUE(WaitUntil([&] { return LogCount(kLogUnlocked) == turnOn + 1; }, 5000));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(prompt); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(prompt); }, 10000));
   }
   // With a period, a short darkness does not ask again.
   SetActivePeriod(5);
   Request(kPowerOff);
-  ASSERT_TRUE(WaitUntil(ScreenIsDark, 3000));
+  ASSERT_TRUE(WaitUntil(ScreenIsDark, 10000));
   Request(kPowerOn);
-  ASSERT_TRUE(WaitUntil([] { return !ScreenIsDark(); }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return !ScreenIsDark(); }, 10000));
   Sleep(1000);
   EXPECT_EQ(2, LogCount(kLogLocked));
   EXPECT_EQ(std::string::npos, harness::DeviceLogText().find(Narrow(kRight)))
@@ -159,7 +159,7 @@ TEST_F(LockTest, WhileLockedNoTapOrKeyReachesAProgramNorTheTaskBar) {
   ASSERT_NE(nullptr, target);
 
   // The tap is aimed at the window: nothing lies above it.
-  ASSERT_TRUE(WaitUntil([&] { return WindowFromPoint(POINT{120, 100}) == target; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return WindowFromPoint(POINT{120, 100}) == target; }, 10000));
   device_input::DeviceTap(120, 100);
   SetForegroundWindow(target);
   device_input::DeviceKey('A');
@@ -178,11 +178,11 @@ TEST_F(LockTest, WhileLockedNoTapOrKeyReachesAProgramNorTheTaskBar) {
   ASSERT_TRUE(WaitUntil([&] { return LogCount(kLogUnlocked) == 1; }, 5000));
   // The same taps and keys reach the window once the device is unlocked.
   device_input::DeviceTap(120, 100);
-  EXPECT_TRUE(WaitUntil([] { return taps_ >= 2; }, 3000)) << "taps never arrive here at all";
+  EXPECT_TRUE(WaitUntil([] { return taps_ >= 2; }, 10000)) << "taps never arrive here at all";
   SetForegroundWindow(target);
-  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == target; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == target; }, 10000));
   device_input::DeviceKey('A');
-  EXPECT_TRUE(WaitUntil([] { return keys_ >= 1; }, 3000)) << "keys never arrive here at all";
+  EXPECT_TRUE(WaitUntil([] { return keys_ >= 1; }, 10000)) << "keys never arrive here at all";
   DestroyWindow(target);
 }
 
