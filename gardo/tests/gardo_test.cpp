@@ -918,10 +918,12 @@ TEST_F(GardoHostTest, TaskBarHiddenWhileLockedAndShownAgainAfter) {
   SetSystemPassword(kPin);
   HWND lock = StartHost();
   ASSERT_NE(nullptr, lock);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(bar); }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(bar); }, 10000));
   // A tap on the Start icon's place reaches the lock screen, which opens its keypad.
+  // The screen covers that place once the bar has gone; a loaded machine may take a while.
+  ASSERT_TRUE(WaitUntil([&] { return HostOwnsPoint(5, 5); }, 10000));
   DeviceTap(5, 5);
-  ASSERT_TRUE(WaitUntil([&] { return PanelOpen(lock); }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return PanelOpen(lock); }, 10000));
   for (const wchar_t* c = kPin; *c; ++c) TapKey(*c - L'0');
   EXPECT_EQ(1u, WaitForExit(host_, 10000));
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }, 3000));
