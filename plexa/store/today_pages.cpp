@@ -164,13 +164,15 @@ void CopyItemKey(const wchar_t* destination, const wchar_t* source, DWORD order,
   if (parentChars >= kKeyPathChars) return;
   wmemcpy(parentPath, destination, parentChars);
   parentPath[parentChars] = L'\0';
+  // The source is opened before the destination goes: a missing template or
+  // dump copy must not wipe the live key it was meant to replace.
+  CRegistry from, to;
+  if (!from.Open(HKEY_LOCAL_MACHINE, source, 1, 0, 0, 0)) return;
   {
     CRegistry parent;
     if (parent.Open(HKEY_LOCAL_MACHINE, parentPath, 0, 1, 0, 0))
       DeleteKeyTree(parent, split + 1, kDeleteDepth);
   }
-  CRegistry from, to;
-  if (!from.Open(HKEY_LOCAL_MACHINE, source, 1, 0, 0, 0)) return;
   if (!to.Open(HKEY_LOCAL_MACHINE, destination, 0, 1, 0, 0)) return;
   wchar_t name[kNameBufferChars];
   DWORD length = kNameBufferChars;

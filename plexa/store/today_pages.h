@@ -97,8 +97,8 @@ void SnapshotItems();
 
 // Replaces the key destination (below HKEY_LOCAL_MACHINE) with a copy of the
 // DWORD, string and binary values of source; then writes "Order" = order when
-// order is nonzero and "Enabled" = 1 when enable is 1. A missing source leaves
-// the destination deleted.
+// order is nonzero and "Enabled" = 1 when enable is 1. A source that cannot
+// be opened leaves the destination as it was.
 void CopyItemKey(const wchar_t* destination, const wchar_t* source, DWORD order, int enable);
 
 // Deletes the item from the Today list, the dump and the four pages.

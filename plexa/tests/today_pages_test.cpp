@@ -119,9 +119,12 @@ TEST_F(TodayPagesTest, CopyItemKeyReplacesTheDestinationWithTheSourcesValuesKeep
   EXPECT_EQ("missing", Value(HKEY_LOCAL_MACHINE, dst, L"Stale"));
   EXPECT_EQ("", Names(SubKeys(HKEY_LOCAL_MACHINE, dst)));
 
-  // A source that is missing leaves the destination deleted.
+  // A source that is missing leaves the destination as it was: a missing
+  // template must not wipe the live item it stands for.
   plexa::CopyItemKey(dst.c_str(), Item(L"Gone").c_str(), 5, 1);
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, dst));
+  EXPECT_EQ("4:3", Value(HKEY_LOCAL_MACHINE, dst, L"Order"));
+  EXPECT_EQ("1:\\Windows\\tasks.dll", Value(HKEY_LOCAL_MACHINE, dst, L"DLL"));
+  EXPECT_EQ("missing", Value(HKEY_LOCAL_MACHINE, dst, L"Enabled"));
 }
 
 TEST_F(TodayPagesTest, CopyItemKeyWritesOrderWhenNonzeroAndEnabledOnlyForOne) {
