@@ -166,6 +166,9 @@ void CPageEditor::SaveListView() {
 void CPageEditor::SwitchPage(int page) {
   if (page < 0 || page >= plexa::kPageCount) return;
   if (page == page_) {
+    // The same page again (also on the way back from the advanced page): the
+    // rows show as they were left, nothing the user changed is lost.
+    ShowRecords();
     FillListView();
     return;
   }
@@ -176,6 +179,11 @@ void CPageEditor::SwitchPage(int page) {
   const RECT picture = {kPagePictureX, kPagePictureY, kPagePictureX + kPagePictureSize,
                         kPagePictureY + kPagePictureSize};
   InvalidateRect(&picture, TRUE);
+}
+
+void CPageEditor::ShowRecords() {
+  SaveListView();
+  items_.Sort();
 }
 
 int CPageEditor::SelectedRow() const { return ListView_GetNextItem(List(), -1, LVNI_SELECTED); }
@@ -240,6 +248,8 @@ void CPageEditor::Remove() {
   if (!item) return;
   if (::MessageBoxW(*this, kRemoveQuestionText, kWarningCaption, MB_YESNO) != IDYES) return;
   plexa::RemoveItemEverywhere(item->KeyName());
+  // The other rows keep their places and check boxes.
+  ShowRecords();
   items_.RemoveItem(item);
   FillRows();
 }

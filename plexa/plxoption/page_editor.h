@@ -54,6 +54,9 @@ class CPageEditor : public CDialog {
   // Builds the records on the first call, re-reads them after, then fills the rows.
   void LoadPage();
   void FillListView();
+  // The rows into the records and the records into the rows' order, so that
+  // a refill shows the rows as the user left them.
+  void ShowRecords();
   // The rows again by the list's rules, keeping the theme controls as they are.
   void FillRows();
   void UpdateButtons();

@@ -8,6 +8,7 @@
 
 #include "device_test.h"
 #include "message_recorder.h"
+#include "plexa_registry.h"
 #include "today_pages.h"
 
 using harness::DeviceTest;
@@ -15,81 +16,13 @@ using harness::Narrow;
 
 namespace {
 
-std::wstring Join(const wchar_t* key, const wchar_t* name) { return std::wstring(key) + L"\\" + name; }
-
-// Direct registry access for setting up and reading back, independent of the store.
-void SetDword(HKEY root, const std::wstring& path, const wchar_t* name, DWORD v) {
-  HKEY k;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
-  RegSetValueExW(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof(v));
-  RegCloseKey(k);
-}
-void SetString(HKEY root, const std::wstring& path, const wchar_t* name, const std::wstring& v) {
-  HKEY k;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
-  RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
-                 static_cast<DWORD>((v.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(k);
-}
-void SetBinary(HKEY root, const std::wstring& path, const wchar_t* name, const std::string& v) {
-  HKEY k;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
-  RegSetValueExW(k, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(v.data()), static_cast<DWORD>(v.size()));
-  RegCloseKey(k);
-}
-bool KeyExists(HKEY root, const std::wstring& path) {
-  HKEY k;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
-  RegCloseKey(k);
-  return true;
-}
-// A value as "type:contents" ("4:7", "1:text", "3:bytes"), "missing" when absent.
-std::string Value(HKEY root, const std::wstring& path, const wchar_t* name) {
-  HKEY k;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "missing";
-  BYTE data[2048] = {};
-  DWORD type = 0, bytes = sizeof(data) - 2;
-  LONG rc = RegQueryValueExW(k, name, nullptr, &type, data, &bytes);
-  RegCloseKey(k);
-  if (rc != ERROR_SUCCESS) return "missing";
-  std::string out = std::to_string(type) + ":";
-  if (type == REG_DWORD) return out + std::to_string(*reinterpret_cast<DWORD*>(data));
-  if (type == REG_SZ) return out + Narrow(reinterpret_cast<const wchar_t*>(data));
-  return out + std::string(reinterpret_cast<const char*>(data), bytes);
-}
-std::set<std::wstring> SubKeys(HKEY root, const std::wstring& path) {
-  std::set<std::wstring> names;
-  HKEY k;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return names;
-  wchar_t name[300];
-  for (DWORD i = 0;; ++i) {
-    DWORD len = 300;
-    if (RegEnumKeyExW(k, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    names.insert(name);
-  }
-  RegCloseKey(k);
-  return names;
-}
-std::string Names(const std::set<std::wstring>& names) {
-  std::string s;
-  for (const auto& n : names) s += Narrow(n) + ";";
-  return s;
-}
-
-std::wstring Item(const wchar_t* name) { return Join(plexa::kTodayItemsKey, name); }
-std::wstring Dump(const wchar_t* name) { return Join(plexa::kDumpKey, name); }
-std::wstring PageEntry(int page, const wchar_t* name) { return Join(plexa::kPageKeys[page], name); }
+using namespace plexa_test;
 
 // Registers a Today item as the platform keeps it.
 void AddItem(const wchar_t* name, DWORD enabled, DWORD order) {
   SetDword(HKEY_LOCAL_MACHINE, Item(name), plexa::kValueEnabled, enabled);
   SetDword(HKEY_LOCAL_MACHINE, Item(name), plexa::kValueOrder, order);
   SetDword(HKEY_LOCAL_MACHINE, Item(name), plexa::kValueType, 2);
-}
-// Names an item in a page, as the page editor saves it.
-void AddEntry(int page, const wchar_t* name, DWORD enabled, DWORD order) {
-  SetDword(HKEY_LOCAL_MACHINE, PageEntry(page, name), plexa::kValueEnabled, enabled);
-  if (order) SetDword(HKEY_LOCAL_MACHINE, PageEntry(page, name), plexa::kValueOrder, order);
 }
 
 class TodayPagesTest : public DeviceTest {};

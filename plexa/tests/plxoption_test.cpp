@@ -1,0 +1,583 @@
+// PlxOption on the device, started through the shell and driven by taps as a
+// person uses it: what its pages show is read from its controls, and what it
+// saved, restored and put in place is read back from the registry, the
+// Startup folder and the Today screen.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "aygshell.h"
+#include "coredll.h"
+#include "device_input.h"
+#include "device_shell.h"
+#include "device_test.h"
+#include "page_editor.h"
+#include "plexa_registry.h"
+#include "plxoption.h"
+#include "process_controls.h"
+#include "resource.h"
+#include "tests/shell_session.h"
+#include "today_pages.h"
+
+namespace {
+
+using device_input::DeviceTap;
+using harness::Narrow;
+using harness::WaitUntil;
+using namespace plexa_test;
+
+constexpr wchar_t kPlxOption[] = L"\\Windows\\PlxOption.exe";
+constexpr wchar_t kStartMenuShortcut[] = L"\\Windows\\Start Menu\\Programs\\PlxOption.lnk";
+constexpr wchar_t kSwitcher[] = L"\\Windows\\PlxWin.exe";
+constexpr wchar_t kOwnTemplateDll[] = L"\\Windows\\PlxApplet.dll";
+constexpr int kMessageBoxText = 0xFFFF;
+constexpr DWORD kCloseWaitMs = 20000;
+
+struct SampleItem {
+  const wchar_t* name;
+  const wchar_t* dll;
+  DWORD order;
+};
+// As the device image registers them.
+const SampleItem kSamples[] = {
+    {L"Owner Info", L"\\Windows\\TodayOwner.dll", 10},
+    {L"Calendar", L"\\Windows\\TodayCalendar.dll", 20},
+    {L"Battery", L"\\Windows\\TodayBattery.dll", 30},
+};
+
+void RegisterItem(const std::wstring& key, const wchar_t* dll, DWORD type, DWORD enabled, DWORD order) {
+  if (dll) SetString(HKEY_LOCAL_MACHINE, key, plexa::kValueDll, dll);
+  SetDword(HKEY_LOCAL_MACHINE, key, plexa::kValueType, type);
+  SetDword(HKEY_LOCAL_MACHINE, key, plexa::kValueEnabled, enabled);
+  SetDword(HKEY_LOCAL_MACHINE, key, plexa::kValueOrder, order);
+}
+
+void TapCentre(const RECT& r) { DeviceTap((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+struct FoundWindow {
+  const wchar_t* cls;
+  const wchar_t* title;
+  int child;
+  HWND found;
+};
+
+BOOL CALLBACK FindVisible(HWND hwnd, LPARAM param) {
+  auto* f = reinterpret_cast<FoundWindow*>(param);
+  wchar_t cls[64];
+  if (!IsWindowVisible(hwnd) || !GetClassNameW(hwnd, cls, 64) || lstrcmpiW(cls, f->cls) != 0) return TRUE;
+  if (f->title && harness::ControlText(hwnd) != f->title) return TRUE;
+  if (f->child && !GetDlgItem(hwnd, f->child)) return TRUE;
+  f->found = hwnd;
+  return FALSE;
+}
+
+// A visible top-level window of a class and title (holding a control), waited for.
+HWND WaitForVisible(const wchar_t* cls, const wchar_t* title, int child = 0, DWORD timeoutMs = 8000) {
+  FoundWindow f = {cls, title, child, nullptr};
+  WaitUntil([&] {
+    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&f));
+    return f.found != nullptr;
+  }, timeoutMs);
+  return f.found;
+}
+
+// The switcher's shortcut in the Startup folder.
+std::wstring StartupShortcut() {
+  wchar_t folder[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_STARTUP, FALSE)) return L"";
+  return std::wstring(folder) + L"\\" + plxoption::kSwitcherShortcut;
+}
+
+class PlxOptionTest : public harness::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    for (const SampleItem& item : kSamples) RegisterItem(Item(item.name), item.dll, 4, 1, item.order);
+    // The suite's own item as the installation lays it down.
+    RegisterItem(plexa::kOwnItemTemplateKey, kOwnTemplateDll, 4, 1, 1);
+    DeleteFileW(StartupShortcut().c_str());
+  }
+  void TearDown() override {
+    DeviceTest::TearDown();
+    harness::EndProgramOfWindow(plxoption::kSwitcherClass);
+    devshell::EndDeviceShell();
+    DeleteFileW(StartupShortcut().c_str());
+  }
+
+  // Starts PlxOption as the shell does and waits for its page editor and command bar.
+  void Open(const wchar_t* args = nullptr, const wchar_t* path = kPlxOption) {
+    const HWND previous = main_;
+    process_ = StartProgram(path, args);
+    ASSERT_NE(nullptr, process_);
+    // A copy running before hands over and goes: the window wanted is the new one's.
+    ASSERT_TRUE(WaitUntil([&] {
+      main_ = FindWindowW(plxoption::kPlexaClass, nullptr);
+      return main_ && main_ != previous;
+    }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Page(IDC_ITEMS) && Toolbar(); }, 8000));
+  }
+  // Closes as another program does (WM_COMMAND 2) and waits for the program to end.
+  void Close() {
+    PostMessageW(main_, WM_COMMAND, plxoption::kHandOverCommand, 0);
+    EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }, kCloseWaitMs));
+  }
+  // Taps the caption OK at the task bar's right end and waits for the program to end.
+  void TapOk() {
+    HWND ok = WaitForVisible(aygshell::kDoneButtonClass, nullptr);
+    ASSERT_NE(nullptr, ok);
+    RECT r;
+    GetWindowRect(ok, &r);
+    TapCentre(r);
+    EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }, kCloseWaitMs));
+  }
+  HWND Toolbar() const {
+    for (HWND w = FindWindowExW(nullptr, nullptr, devshell::kMenuWorkerClass, nullptr); w;
+         w = FindWindowExW(nullptr, w, devshell::kMenuWorkerClass, nullptr))
+      if (GetWindow(w, GW_OWNER) == main_ && IsWindowVisible(w))
+        return FindWindowExW(w, nullptr, TOOLBARCLASSNAMEW, nullptr);
+    return nullptr;
+  }
+  // The visible page of the main window that holds control.
+  HWND Page(int control) const {
+    for (HWND page = FindWindowExW(main_, nullptr, L"#32770", nullptr); page;
+         page = FindWindowExW(main_, page, L"#32770", nullptr))
+      if (IsWindowVisible(page) && GetDlgItem(page, control)) return page;
+    return nullptr;
+  }
+  HWND List() const { return GetDlgItem(Page(IDC_ITEMS), IDC_ITEMS); }
+  HWND EditorControl(int id) const { return GetDlgItem(Page(IDC_ITEMS), id); }
+
+  // The rows as "text" or "text*" for a checked one, top to bottom.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    HWND list = List();
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      const UINT state = static_cast<UINT>(SendMessageW(list, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK));
+      rows.push_back(Narrow(harness::ListViewText(list, i, 0)) + ((state >> 12) == 2 ? "*" : ""));
+    }
+    return rows;
+  }
+  static std::string Joined(const std::vector<std::string>& rows) {
+    std::string s;
+    for (const auto& r : rows) s += r + ";";
+    return s;
+  }
+  // Waits until the rows read so.
+  bool RowsAre(const std::string& expected) const {
+    return WaitUntil([&] { return Joined(Rows()) == expected; }, 5000);
+  }
+  // Taps a row's text; with check, its check box.
+  void TapRow(int row, bool check = false) {
+    HWND list = List();
+    ASSERT_NE(nullptr, list);
+    RECT r = harness::RemoteRect(list, LVM_GETITEMRECT, row, LVIR_BOUNDS);
+    ASSERT_LT(r.top, r.bottom);
+    DeviceTap(check ? r.left + 9 : r.left + 40, (r.top + r.bottom) / 2);
+    if (!check)
+      ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == row; }, 3000));
+  }
+  void TapControl(HWND control) {
+    ASSERT_NE(nullptr, control);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(control) && IsWindowVisible(control); }, 3000));
+    RECT r;
+    GetWindowRect(control, &r);
+    TapCentre(r);
+  }
+  void TapBarButton(UINT command) {
+    HWND toolbar = Toolbar();
+    ASSERT_NE(nullptr, toolbar);
+    const LRESULT index = SendMessageW(toolbar, TB_COMMANDTOINDEX, command, 0);
+    ASSERT_GE(index, 0);
+    TapCentre(harness::RemoteRect(toolbar, TB_GETITEMRECT, index));
+  }
+  // Which of Option, Up, Down and Remove are enabled, as "OUDR" with "-" for a disabled one.
+  std::string Buttons() const {
+    std::string s;
+    const struct {
+      int id;
+      char name;
+    } buttons[] = {{IDC_OPTION, 'O'}, {IDC_UP, 'U'}, {IDC_DOWN, 'D'}, {IDC_REMOVE, 'R'}};
+    for (const auto& b : buttons) s += IsWindowEnabled(EditorControl(b.id)) ? b.name : '-';
+    return s;
+  }
+  bool ButtonsAre(const std::string& expected) const {
+    return WaitUntil([&] { return Buttons() == expected; }, 3000);
+  }
+  // The message box of that caption: its text; then the button answer closes it.
+  std::wstring AnswerMessageBox(const wchar_t* caption, int answer = IDOK) {
+    HWND box = WaitForVisible(L"#32770", caption, kMessageBoxText);
+    if (!box) return L"<no message box>";
+    const std::wstring text = harness::ControlText(GetDlgItem(box, kMessageBoxText));
+    PostMessageW(box, WM_COMMAND, answer, 0);
+    WaitUntil([&] { return !IsWindow(box); }, 3000);
+    return text;
+  }
+
+  HANDLE process_ = nullptr;
+  HWND main_ = nullptr;
+};
+
+TEST_F(PlxOptionTest, ClosingInPlugInModePutsTheTodayItemInEveryPageAndTheSwitcherAway) {
+  SetDword(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValuePluginMode, 1);
+  // A switcher of an earlier choice, running and started at every boot: a
+  // window of its class that ends on WM_CLOSE as the switcher does.
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = plxoption::kSwitcherClass;
+  RegisterClassW(&wc);
+  HWND switcher = CreateWindowExW(0, plxoption::kSwitcherClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+  ASSERT_NE(nullptr, switcher);
+  ASSERT_TRUE(SHCreateShortcut(StartupShortcut().c_str(), L"\"\\Windows\\PlxWin.exe\""));
+
+  Open();
+  ASSERT_FALSE(HasFailure());
+  // In plug-in mode the date line is the Today item's, not a row.
+  EXPECT_TRUE(RowsAre("Owner Info*;Calendar*;Battery*;"));
+  Close();
+
+  for (const std::wstring& key : {Item(plexa::kOwnItemName), Dump(plexa::kOwnItemName), PageEntry(0, plexa::kOwnItemName),
+                                  PageEntry(1, plexa::kOwnItemName), PageEntry(2, plexa::kOwnItemName),
+                                  PageEntry(3, plexa::kOwnItemName)}) {
+    SCOPED_TRACE(Narrow(key));
+    EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, key, plexa::kValueOrder));
+    EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, key, plexa::kValueEnabled));
+    EXPECT_EQ(std::string("1:") + Narrow(kOwnTemplateDll), Value(HKEY_LOCAL_MACHINE, key, plexa::kValueDll));
+  }
+  EXPECT_FALSE(IsWindow(switcher));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(StartupShortcut().c_str()));
+  // The page restored with the date line hidden, and the settings saved.
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, plexa::kTodayKey, plexa::kValueDate));
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValueCurrent));
+  EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValuePluginMode));
+  EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, Item(L"Battery"), plexa::kValueEnabled));
+  UnregisterClassW(plxoption::kSwitcherClass, wc.hInstance);
+}
+
+TEST_F(PlxOptionTest, InPlugInModeAMissingTemplateLeavesTheLiveTodayItemAsItWas) {
+  SetDword(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValuePluginMode, 1);
+  ASSERT_TRUE(harness::DeleteKeyTree(HKEY_LOCAL_MACHINE, plexa::kOwnItemTemplateKey));
+  // A library that is there, so that the restore keeps the item.
+  RegisterItem(Item(plexa::kOwnItemName), kSamples[0].dll, 4, 1, 1);
+  AddEntry(0, plexa::kOwnItemName, 1, 2);
+  Open();
+  ASSERT_FALSE(HasFailure());
+  Close();
+  EXPECT_EQ(std::string("1:") + Narrow(kSamples[0].dll),
+            Value(HKEY_LOCAL_MACHINE, Item(plexa::kOwnItemName), plexa::kValueDll));
+  EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, Item(plexa::kOwnItemName), plexa::kValueEnabled));
+}
+
+TEST_F(PlxOptionTest, ClosingInTrayModeTakesTheTodayItemAwayAndLeavesOneStartupShortcutToTheSwitcher) {
+  for (const std::wstring& key : {Item(plexa::kOwnItemName), PageEntry(1, plexa::kOwnItemName),
+                                  PageEntry(3, plexa::kOwnItemName)})
+    RegisterItem(key, kOwnTemplateDll, 4, 1, 1);
+  // A shortcut an older installation left, naming another program.
+  ASSERT_TRUE(SHCreateShortcut(StartupShortcut().c_str(), L"\"\\Windows\\Old.exe\""));
+  Open();
+  ASSERT_FALSE(HasFailure());
+  // The date line is the first row in tray mode; the suite's own item is never one.
+  EXPECT_TRUE(RowsAre("Date*;Owner Info*;Calendar*;Battery*;"));
+  Close();
+
+  for (const std::wstring& key : {Item(plexa::kOwnItemName), Dump(plexa::kOwnItemName), PageEntry(0, plexa::kOwnItemName),
+                                  PageEntry(1, plexa::kOwnItemName), PageEntry(2, plexa::kOwnItemName),
+                                  PageEntry(3, plexa::kOwnItemName)}) {
+    SCOPED_TRACE(Narrow(key));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, key));
+  }
+  wchar_t target[MAX_PATH] = {};
+  ASSERT_TRUE(SHGetShortcutTarget(StartupShortcut().c_str(), target, MAX_PATH));
+  EXPECT_EQ(L"\"D:\\Windows\\PlxWin.exe\"", std::wstring(target));
+  EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, plexa::kTodayKey, plexa::kValueDate));
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValuePluginMode));
+}
+
+TEST_F(PlxOptionTest, ClosingInTrayModeStartsTheSwitcherOnce) {
+  if (GetFileAttributesW(kSwitcher) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "the switcher is not on this device";
+  Open();
+  ASSERT_FALSE(HasFailure());
+  Close();
+  ASSERT_NE(nullptr, harness::WaitForWindow(plxoption::kSwitcherClass, 10000));
+  // A second closing in tray mode starts no second switcher (the running one stays alone).
+  Open();
+  ASSERT_FALSE(HasFailure());
+  Close();
+  Sleep(1000);
+  int switchers = 0;
+  for (HWND w = FindWindowExW(nullptr, nullptr, plxoption::kSwitcherClass, nullptr); w;
+       w = FindWindowExW(nullptr, w, plxoption::kSwitcherClass, nullptr))
+    ++switchers;
+  EXPECT_EQ(1, switchers);
+}
+
+TEST_F(PlxOptionTest, TheStartMenuShortcutStartsItAndACommandLineDigitChoosesThePage) {
+  const struct {
+    const wchar_t* args;
+    DWORD current;  // "Current" before the start; 0xFFFFFFFF: none
+    int page;
+  } kCases[] = {{nullptr, 0xFFFFFFFF, 0}, {nullptr, 3, 3}, {L"2", 1, 2}, {L"x", 1, 1}, {nullptr, 9, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << (c.args ? Narrow(c.args) : "(none)") << " current " << c.current);
+    if (c.current != 0xFFFFFFFF) SetDword(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValueCurrent, c.current);
+    Open(c.args, kStartMenuShortcut);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(WaitUntil([&] { return SendMessageW(Toolbar(), TB_ISBUTTONCHECKED, IDM_PAGE1 + c.page, 0) != 0; }, 3000));
+    Close();
+    // Closing saved the page being edited and restored it.
+    EXPECT_EQ("4:" + std::to_string(c.page), Value(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValueCurrent));
+    // Row 0 is the date line; the first item below it is saved with order 5.
+    EXPECT_EQ("4:5", Value(HKEY_LOCAL_MACHINE, PageEntry(c.page, L"Owner Info"), plexa::kValueOrder));
+  }
+}
+
+TEST_F(PlxOptionTest, TheListShowsTheDumpInThePagesOrderAndSavesTheRowsFromOrderFour) {
+  // In the dump only: items the Today list lost, with what a dump may hold or lack.
+  RegisterItem(Dump(L"\"Carrier\""), nullptr, 2, 1, 5);
+  RegisterItem(Dump(L"Gone"), L"\\Windows\\Gone.dll", 4, 1, 6);
+  SetDword(HKEY_LOCAL_MACHINE, Dump(L"Bare"), L"Extra", 7);
+  RegisterItem(Dump(L"KOVI Line"), nullptr, 2, 1, 1);
+  RegisterItem(Dump(plexa::kOwnItemName), kOwnTemplateDll, 2, 1, 1);
+  AddEntry(1, L"Gone", 1, 9);
+  AddEntry(2, L"Gone", 1, 9);
+  // Page2 names Battery and Calendar, Calendar with "Enabled" 2 (not shown), Owner Info without an order.
+  AddEntry(1, L"Battery", 1, 4);
+  AddEntry(1, L"Calendar", 2, 5);
+  AddEntry(1, L"Owner Info", 0, 0);
+  SetDword(HKEY_LOCAL_MACHINE, plexa::kPageKeys[1], plexa::kValueDate, 0);
+  Open(L"1");
+  ASSERT_FALSE(HasFailure());
+  // Named items first by their page order, then the rest by the Today screen's
+  // order, each with the dump's checked state; the quoted name without its quotes.
+  EXPECT_TRUE(RowsAre("Date;Battery*;Calendar;Bare;Carrier*;Owner Info;")) << Joined(Rows());
+  // The custom item whose library is gone is listed nowhere and kept nowhere.
+  for (const std::wstring& key : {Dump(L"Gone"), PageEntry(1, L"Gone"), PageEntry(2, L"Gone")}) {
+    SCOPED_TRACE(Narrow(key));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, key));
+  }
+  // Another page: this one is saved, with the suite's own items that are never rows.
+  TapBarButton(IDM_PAGE3);
+  ASSERT_TRUE(WaitUntil([&] { return KeyExists(HKEY_LOCAL_MACHINE, PageEntry(1, plexa::kOwnItemName)); }, 5000));
+  EXPECT_EQ("4:2", Value(HKEY_LOCAL_MACHINE, PageEntry(1, plexa::kOwnItemName), plexa::kValueOrder));
+  EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, PageEntry(1, plexa::kOwnItemName), plexa::kValueEnabled));
+  Close();
+  // Tray mode took the Today item out of every page on closing.
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, PageEntry(1, plexa::kOwnItemName)));
+  const struct {
+    const wchar_t* name;
+    const char* order;
+    const char* enabled;
+  } kSaved[] = {{L"Battery", "4:5", "4:1"},    {L"Calendar", "4:6", "4:0"},  {L"Bare", "4:7", "4:0"},
+                {L"\"Carrier\"", "4:8", "4:1"}, {L"Owner Info", "4:9", "4:0"}, {L"KOVI Line", "4:1", "4:1"}};
+  for (const auto& s : kSaved) {
+    SCOPED_TRACE(Narrow(s.name));
+    EXPECT_EQ(s.order, Value(HKEY_LOCAL_MACHINE, PageEntry(1, s.name), plexa::kValueOrder));
+    EXPECT_EQ(s.enabled, Value(HKEY_LOCAL_MACHINE, PageEntry(1, s.name), plexa::kValueEnabled));
+  }
+  EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, PageEntry(1, L"Battery"), plexa::kValueOption));
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, PageEntry(1, L"Calendar"), plexa::kValueOption));
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, plexa::kPageKeys[1], plexa::kValueDate));
+}
+
+TEST_F(PlxOptionTest, UpDownNoneAndRemoveByTaps) {
+  RegisterItem(Item(plexa::kCarrierItemName), L"\\Windows\\TodayOwner.dll", 4, 1, 40);
+  RegisterItem(Item(L"Builtin"), nullptr, 2, 1, 50);
+  Open();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(RowsAre("Date*;Owner Info*;Calendar*;Battery*;T-Mobile*;Builtin*;")) << Joined(Rows());
+  EXPECT_TRUE(ButtonsAre("----"));
+  // The date line stays first: it cannot move, nor can the row below it move above it.
+  const struct {
+    int row;
+    const char* buttons;
+  } kStates[] = {{0, "----"}, {1, "--DR"}, {3, "OUDR"}, {4, "-UD-"}, {5, "-U--"}};
+  for (const auto& s : kStates) {
+    SCOPED_TRACE(s.row);
+    TapRow(s.row);
+    EXPECT_TRUE(ButtonsAre(s.buttons)) << Buttons();
+  }
+  TapRow(3);
+  TapControl(EditorControl(IDC_UP));
+  EXPECT_TRUE(RowsAre("Date*;Owner Info*;Battery*;Calendar*;T-Mobile*;Builtin*;")) << Joined(Rows());
+  EXPECT_EQ(2, SendMessageW(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  TapRow(1);
+  TapControl(EditorControl(IDC_DOWN));
+  EXPECT_TRUE(RowsAre("Date*;Battery*;Owner Info*;Calendar*;T-Mobile*;Builtin*;")) << Joined(Rows());
+  TapRow(4, true);
+  EXPECT_TRUE(RowsAre("Date*;Battery*;Owner Info*;Calendar*;T-Mobile;Builtin*;")) << Joined(Rows());
+
+  // Remove asks first; No keeps the item.
+  TapRow(3);
+  TapControl(EditorControl(IDC_REMOVE));
+  EXPECT_EQ(plxoption::kRemoveQuestionText, AnswerMessageBox(plxoption::kWarningCaption, IDNO));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, Item(L"Calendar")));
+  TapControl(EditorControl(IDC_REMOVE));
+  EXPECT_EQ(plxoption::kRemoveQuestionText, AnswerMessageBox(plxoption::kWarningCaption, IDYES));
+  EXPECT_TRUE(RowsAre("Date*;Battery*;Owner Info*;T-Mobile;Builtin*;")) << Joined(Rows());
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, Item(L"Calendar")));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, Dump(L"Calendar")));
+
+  TapControl(EditorControl(IDC_NONE));
+  EXPECT_TRUE(RowsAre("Date;Battery;Owner Info;T-Mobile;Builtin;")) << Joined(Rows());
+  TapRow(1, true);
+  EXPECT_TRUE(RowsAre("Date;Battery*;Owner Info;T-Mobile;Builtin;")) << Joined(Rows());
+  // To the advanced page and back: the rows as they were left.
+  TapBarButton(IDM_ADVANCED);
+  ASSERT_TRUE(WaitUntil([&] { return Page(IDC_TEST_MODE) != nullptr; }, 3000));
+  TapBarButton(IDM_PAGE1);
+  ASSERT_TRUE(WaitUntil([&] { return Page(IDC_ITEMS) != nullptr; }, 3000));
+  EXPECT_TRUE(RowsAre("Date;Battery*;Owner Info;T-Mobile;Builtin;")) << Joined(Rows());
+  Close();
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, plexa::kPageKeys[0], plexa::kValueDate));
+  EXPECT_EQ("4:5", Value(HKEY_LOCAL_MACHINE, PageEntry(0, L"Battery"), plexa::kValueOrder));
+  EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, PageEntry(0, L"Battery"), plexa::kValueEnabled));
+  EXPECT_EQ("4:6", Value(HKEY_LOCAL_MACHINE, PageEntry(0, L"Owner Info"), plexa::kValueOrder));
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, PageEntry(0, L"Owner Info"), plexa::kValueEnabled));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, PageEntry(0, L"Calendar")));
+  // The restore showed what was saved.
+  EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, Item(L"Battery"), plexa::kValueEnabled));
+  EXPECT_EQ("4:5", Value(HKEY_LOCAL_MACHINE, Item(L"Battery"), plexa::kValueOrder));
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, Item(L"Owner Info"), plexa::kValueEnabled));
+}
+
+TEST_F(PlxOptionTest, InPlugInModeThereIsNoDateRowAlsoAfterARemoval) {
+  SetDword(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValuePluginMode, 1);
+  Open();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(RowsAre("Owner Info*;Calendar*;Battery*;")) << Joined(Rows());
+  // The first row moves down, the last one up.
+  TapRow(0);
+  EXPECT_TRUE(ButtonsAre("--DR")) << Buttons();
+  TapControl(EditorControl(IDC_REMOVE));
+  EXPECT_EQ(plxoption::kRemoveQuestionText, AnswerMessageBox(plxoption::kWarningCaption, IDYES));
+  EXPECT_TRUE(RowsAre("Calendar*;Battery*;")) << Joined(Rows());
+  Close();
+}
+
+TEST_F(PlxOptionTest, OptionRunsTheItemsDialogOrSaysWhyNot) {
+  RegisterItem(Item(L"Optionless"), L"\\Windows\\optionless.dll", 4, 1, 40);
+  RegisterItem(Item(L"Builtin"), nullptr, 2, 1, 50);
+  // A file in the library's place that is not a library.
+  ASSERT_TRUE(CopyFileW(L"\\Windows\\Themes\\Ocean.tsk", L"\\Windows\\notalibrary.dll", FALSE));
+  RegisterItem(Item(L"Broken"), L"\\Windows\\notalibrary.dll", 4, 1, 60);
+  // The page says this item has options, whatever its library has.
+  AddEntry(0, L"Owner Info", 1, 5);
+  SetDword(HKEY_LOCAL_MACHINE, PageEntry(0, L"Owner Info"), plexa::kValueOption, 1);
+  SetDword(HKEY_LOCAL_MACHINE, PageEntry(0, L"Broken"), plexa::kValueOption, 1);
+  SetDword(HKEY_LOCAL_MACHINE, PageEntry(0, L"Builtin"), plexa::kValueOption, 1);
+  Open();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(RowsAre("Date*;Owner Info*;Calendar*;Battery*;Optionless*;Builtin;Broken;")) << Joined(Rows());
+
+  // With no row chosen: Option is disabled, and its command asks for a row.
+  PostMessageW(Page(IDC_ITEMS), WM_COMMAND, IDC_OPTION, 0);
+  EXPECT_EQ(plxoption::kSelectFirstText, AnswerMessageBox(plxoption::kErrorCaption));
+
+  // The battery item has its options: its dialog comes up over PlxOption.
+  TapRow(3);
+  TapControl(EditorControl(IDC_OPTION));
+  HWND dialog = WaitForVisible(L"#32770", L"Battery");
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ(main_, GetAncestor(GetWindow(dialog, GW_OWNER), GA_ROOT));
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 3000));
+
+  const struct {
+    int row;
+    const wchar_t* text;
+  } kRefusals[] = {{1, plxoption::kLoadOptionFailedText},  // no options procedure
+                   {4, plxoption::kLoadOptionFailedText},  // the procedure but no dialog
+                   {5, plxoption::kNotCustomText},
+                   {6, plxoption::kLoadAppletFailedText}};
+  for (const auto& r : kRefusals) {
+    SCOPED_TRACE(r.row);
+    TapRow(r.row);
+    TapControl(EditorControl(IDC_OPTION));
+    EXPECT_EQ(r.text, AnswerMessageBox(plxoption::kErrorCaption));
+  }
+  // PlxOption goes on as before.
+  EXPECT_TRUE(IsWindow(main_));
+  Close();
+}
+
+TEST_F(PlxOptionTest, TheAdvancedPageShowsAndSavesTheBatteryModeAndTestModeSettings) {
+  const struct {
+    bool hasTime;
+    DWORD time;
+    int index;       // the entry shown
+    DWORD saved;     // what closing writes back
+    bool hasOn;
+    DWORD on;
+    bool checked;
+  } kCases[] = {{false, 0, 0, 10, false, 0, true}, {true, 40, 3, 40, true, 0, false}, {true, 0, 0, 10, true, 1, true},
+                {true, 75, 5, 60, true, 7, true},  {true, 11, 1, 20, false, 0, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "BatteryTime " << (c.hasTime ? std::to_string(c.time) : "missing"));
+    ASSERT_TRUE(harness::DeleteKeyTree(HKEY_LOCAL_MACHINE, plexa::kPlexaKey));
+    SetDword(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValuePluginMode, 1);
+    if (c.hasTime) SetDword(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValueBatteryTime, c.time);
+    if (c.hasOn) SetDword(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValueBatteryOn, c.on);
+    Open();
+    ASSERT_FALSE(HasFailure());
+    TapBarButton(IDM_ADVANCED);
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (page = Page(IDC_TEST_MODE)) != nullptr; }, 3000));
+    EXPECT_EQ(c.index, SendDlgItemMessageW(page, IDC_BATTERY_TIME, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(c.checked, IsDlgButtonChecked(page, IDC_BATTERY_ON) == BST_CHECKED);
+    EXPECT_EQ(c.checked, IsWindowEnabled(GetDlgItem(page, IDC_BATTERY_TIME)) != 0);
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page, IDC_PLUGIN_MODE));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_TEST_MODE_TEXT)));
+    Close();
+    EXPECT_EQ("4:" + std::to_string(c.saved), Value(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValueBatteryTime));
+    EXPECT_EQ(c.checked ? "4:1" : "4:0", Value(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValueBatteryOn));
+  }
+
+  // Tray mode and test mode chosen by taps.
+  Open();
+  ASSERT_FALSE(HasFailure());
+  TapBarButton(IDM_ADVANCED);
+  HWND page = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (page = Page(IDC_TEST_MODE)) != nullptr; }, 3000));
+  TapControl(GetDlgItem(page, IDC_TRAY_MODE));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(page, IDC_BATTERY_ON)); }, 3000));
+  TapControl(GetDlgItem(page, IDC_TEST_MODE));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(page, IDC_TEST_MODE_TEXT)) != 0; }, 3000));
+  // Test mode prunes: a disabled item is gone from the Today list after the restore.
+  RegisterItem(Item(L"Idle"), nullptr, 2, 0, 70);
+  Close();
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValuePluginMode));
+  EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValueAdvanced));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, Item(L"Idle")));
+}
+
+TEST_F(PlxOptionTest, ASecondStartSavesTheFirstOnesEditsBeforeItOpens) {
+  Open();
+  ASSERT_FALSE(HasFailure());
+  HANDLE first = process_;
+  ASSERT_TRUE(RowsAre("Date*;Owner Info*;Calendar*;Battery*;"));
+  TapRow(2, true);
+  ASSERT_TRUE(RowsAre("Date*;Owner Info*;Calendar;Battery*;"));
+  // Another program asks for page 2 first: that page is the one saved and restored.
+  PostMessageW(main_, plxoption::kEditPageMessage, 1, 0);
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(Toolbar(), TB_ISBUTTONCHECKED, IDM_PAGE2, 0) != 0; }, 3000));
+  TapRow(1, true);
+  ASSERT_TRUE(RowsAre("Date*;Owner Info;Calendar*;Battery*;")) << Joined(Rows());
+
+  Open();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(first, 0));
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, PageEntry(0, L"Calendar"), plexa::kValueEnabled));
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, PageEntry(1, L"Owner Info"), plexa::kValueEnabled));
+  EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValueCurrent));
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, Item(L"Owner Info"), plexa::kValueEnabled));
+  // The new copy opens on the page restored last, as it was saved.
+  EXPECT_TRUE(RowsAre("Date*;Owner Info;Calendar*;Battery*;")) << Joined(Rows());
+  Close();
+}
+
+}  // namespace
