@@ -139,7 +139,11 @@ class ToneDeskTest : public harness::DeviceTest {
     ASSERT_NE(nullptr, toolbar);
     const LRESULT index = SendMessageW(toolbar, TB_COMMANDTOINDEX, command, 0);
     ASSERT_GE(index, 0);
-    TapCentre(harness::RemoteRect(toolbar, TB_GETITEMRECT, index));
+    const RECT r = harness::RemoteRect(toolbar, TB_GETITEMRECT, index);
+    const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    // The bar lies above the window once the window manager has restacked it.
+    ASSERT_TRUE(harness::WaitUntil([&] { return WindowFromPoint(centre) == toolbar; }, 5000));
+    DeviceTap(centre.x, centre.y);
   }
   // Taps a row of the list view of the page that holds control.
   void TapRow(int pageControl, int row) {
@@ -187,13 +191,19 @@ class ToneDeskTest : public harness::DeviceTest {
     harness::WaitUntil([&] { return !IsWindow(box); }, 3000);
     return text;
   }
-  // Taps the OK button of the task bar and waits for ToneDesk to save and end.
-  void TapOk() {
+  // Taps the task bar's OK button once window is in front, where it is shown.
+  void TapTaskBarOk(HWND window) {
+    ASSERT_TRUE(harness::WaitUntil([&] { return GetForegroundWindow() == window; }, 5000));
     HWND ok = WaitForVisible(aygshell::kDoneButtonClass);
     ASSERT_NE(nullptr, ok);
     RECT r;
     GetWindowRect(ok, &r);
+    ASSERT_TRUE(harness::WaitUntil([&] { return WindowFromPoint({r.left + 4, r.top + 4}) == ok; }, 5000));
     TapCentre(r);
+  }
+  // Taps the OK button of the task bar and waits for ToneDesk to save and end.
+  void TapOk() {
+    TapTaskBarOk(main_);
     EXPECT_EQ(0u, WaitForExit(process_, 20000));
     // ToneDesk started the service on its way out; TearDown ends it.
     EXPECT_NE(nullptr, harness::WaitForWindow(toneward::kTonewardClass, 10000));
@@ -244,11 +254,9 @@ TEST_F(ToneDeskTest, ACategorysToneReachesItsContactsAndDeleteSaysWhereAToneCome
   ChooseRingTone(IDC_CATEGORY_NAME, L"Bells");
   EXPECT_TRUE(harness::WaitUntil([&] { return harness::ListViewText(categories, business, 1) == L"Bells"; }, 3000));
 
-  // The contact page shows it once its button rebuilds the rows. After a
-  // drop-down list has closed, the device's window manager lets the owner
-  // cover its command bar (owned windows are not yet kept above their owner),
-  // so the button's command is sent as the bar sends it.
-  SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_CONTACT_SETTINGS, 0), 0);
+  // The contact page shows it once its button rebuilds the rows; the bar
+  // stays above the window after the drop-down list has closed.
+  TapBarButton(IDM_CONTACT_SETTINGS);
   ASSERT_TRUE(harness::WaitUntil([&] { return Page(IDC_CONTACT_NAME) != nullptr; }, 3000));
   HWND contacts = Control(IDC_CONTACT_NAME, IDC_RING_LIST);
   EXPECT_EQ(L"Ann Able", harness::ListViewText(contacts, 0, 0));
@@ -358,9 +366,8 @@ TEST_F(ToneDeskTest, ImportingASoundWhoseNameIsTakenProposes01Then02AndGivesItTh
     EXPECT_TRUE(harness::WaitUntil([&] {
       return harness::ControlText(GetDlgItem(browse, IDC_FILE_SELECTION)).find(name) != std::wstring::npos;
     }, 3000));
-    // The picker asks for the caption OK button after it is made, which the
-    // device does not show yet: its command is sent as the button sends it.
-    PostMessageW(browse, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    // The task bar's OK button is the picker's while it is in front.
+    TapTaskBarOk(browse);
   };
 
   const struct {
@@ -386,7 +393,10 @@ TEST_F(ToneDeskTest, ImportingASoundWhoseNameIsTakenProposes01Then02AndGivesItTh
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\Rings\\Noise.wav"));
   HWND browse = WaitForVisible(L"#32770", tonedesk::kBrowseCaption, fennic_shell::kFileTreeId);
   ASSERT_NE(nullptr, browse) << "the import stays open";
-  SendMessageW(browse, WM_COMMAND, IDCANCEL, 0);
+  RECT cancel;
+  GetWindowRect(GetDlgItem(browse, IDCANCEL), &cancel);
+  TapCentre(cancel);
+  EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindow(browse); }, 3000));
   EXPECT_EQ(L"Chime02", harness::ListViewText(list, 0, 1));
   TapOk();
   EXPECT_EQ("2\t4101\tChime02.wav\r\n", harness::ReadFileBytes(InFolder(ringfiles::kContactFile).c_str()));

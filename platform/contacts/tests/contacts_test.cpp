@@ -22,8 +22,6 @@ constexpr char kCards[] =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Able\r\nUID:4101\r\nTEL:5550100\r\nEND:VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob Baker\r\nUID:4102\r\nTEL:5550200\r\nEND:VCARD\r\n";
 
-void TapCentre(const RECT& r) { DeviceTap((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-
 class ContactsTest : public harness::DeviceTest {
  protected:
   void SetUp() override {
@@ -64,12 +62,26 @@ class ContactsTest : public harness::DeviceTest {
     ASSERT_LT(r.top, r.bottom);
     DeviceTap(r.left + 10, (r.top + r.bottom) / 2);
   }
-  // Picks the extension's entry of "Tools". The device's window manager does
-  // not yet keep a window's menu bar above the window once it is activated,
-  // so the entry's command is sent as the bar sends it.
+  // Taps "Tools" on the menu bar, once the bar lies above the window, then
+  // the extension's entry, the first of the menu.
   void PickExtensionEntry() {
-    ASSERT_NE(nullptr, Toolbar());
-    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(contacts::kFirstExtensionCommand, 0), 0);
+    HWND toolbar = Toolbar();
+    ASSERT_NE(nullptr, toolbar);
+    const RECT tools = harness::RemoteRect(toolbar, TB_GETITEMRECT, 0);
+    const POINT centre = {(tools.left + tools.right) / 2, (tools.top + tools.bottom) / 2};
+    ASSERT_TRUE(harness::WaitUntil([&] { return WindowFromPoint(centre) == toolbar; }, 5000));
+    DeviceTap(centre.x, centre.y);
+    HWND menu = nullptr;
+    ASSERT_TRUE(harness::WaitUntil([&] {
+      menu = FindWindowW(L"#32768", nullptr);
+      return menu && IsWindowVisible(menu);
+    }, 5000));
+    RECT items;
+    GetClientRect(menu, &items);
+    MapWindowPoints(menu, nullptr, reinterpret_cast<POINT*>(&items), 2);
+    const int itemHeight = GetSystemMetrics(SM_CYMENUSIZE);
+    DeviceTap((items.left + items.right) / 2, items.top + itemHeight / 2);
+    EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindowVisible(menu); }, 3000));
   }
   int SelectedCount() const { return static_cast<int>(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0)); }
 
