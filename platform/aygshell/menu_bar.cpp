@@ -199,6 +199,20 @@ void MenuBar::OpenPopup(UINT index) {
   SendMessageW(toolbar_, TB_PRESSBUTTON, command, FALSE);
 }
 
+// A program's image button is as wide as its image, as on the handheld's
+// command bar; the toolbar would otherwise give it the width of the widest
+// menu text, which pushes later buttons off the bar.
+LRESULT MenuBar::AddProgramButtons(UINT msg, WPARAM wp, LPARAM lp) {
+  const UINT count = msg == TB_ADDBUTTONSW ? static_cast<UINT>(wp) : 1;
+  std::vector<TBBUTTON> buttons(reinterpret_cast<const TBBUTTON*>(lp), reinterpret_cast<const TBBUTTON*>(lp) + count);
+  for (TBBUTTON& b : buttons)
+    if (!(b.fsStyle & BTNS_SEP) && (b.iString == 0 || b.iString == -1)) {
+      b.fsStyle |= BTNS_AUTOSIZE;
+      b.iString = -1;
+    }
+  return SendMessageW(toolbar_, msg, wp, reinterpret_cast<LPARAM>(buttons.data()));
+}
+
 void MenuBar::SetToolTips(int count, const wchar_t* const* texts) {
   tips_.clear();
   for (int i = 0; texts && i < count; ++i) tips_.emplace_back(texts[i] ? texts[i] : L"");
@@ -302,6 +316,7 @@ LRESULT MenuBar::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     default:
       break;
   }
+  if ((msg == TB_ADDBUTTONSW || msg == TB_INSERTBUTTONW) && lp) return AddProgramButtons(msg, wp, lp);
   // The toolbar's own messages (buttons, bitmaps, states) are the bar's.
   if (msg >= WM_USER && msg < WM_USER + 0x100) return SendMessageW(toolbar_, msg, wp, lp);
   return DefWindowProcW(hwnd_, msg, wp, lp);

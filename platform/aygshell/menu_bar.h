@@ -34,6 +34,8 @@ class MenuBar {
   bool AddMenuButtons();
   void OpenPopup(UINT index);
   void SetToolTips(int count, const wchar_t* const* texts);
+  // A program's TB_ADDBUTTONSW or TB_INSERTBUTTONW, its image buttons sized to their image.
+  LRESULT AddProgramButtons(UINT msg, WPARAM wp, LPARAM lp);
   const wchar_t* ToolTipOf(UINT command) const;
   RECT SipButtonRect() const;
   void Paint();

@@ -93,10 +93,12 @@ int RingToneTitle(const wchar_t* name, wchar_t* out, size_t cap) {
 
 bool CAssignmentReader::Next(AssignmentGroup* group) {
   AssignmentGroup g;
-  if (!tokens_.Next(kFieldSeparators, &g.kind, &g.kindLen) ||
-      !tokens_.Next(kFieldSeparators, &g.key, &g.keyLen) ||
-      !tokens_.Next(kFieldSeparators, &g.sound, &g.soundLen))
+  if (!tokens_.Next(kFieldSeparators, &g.kind, &g.kindLen)) return false;
+  if (!tokens_.Next(kFieldSeparators, &g.key, &g.keyLen) ||
+      !tokens_.Next(kFieldSeparators, &g.sound, &g.soundLen)) {
+    endedInside_ = true;
     return false;
+  }
   *group = g;
   return true;
 }

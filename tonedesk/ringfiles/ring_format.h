@@ -116,9 +116,12 @@ class CAssignmentReader {
   CAssignmentReader(const char* text, size_t len) : tokens_(text, len) {}
   // The next complete group; false at the end.
   bool Next(AssignmentGroup* group);
+  // After Next returned false: the text ended inside a group.
+  bool EndedInsideGroup() const { return endedInside_; }
 
  private:
   CRingTokens tokens_;
+  bool endedInside_ = false;
 };
 
 // Builds an assignment file: "K\t<field>\t<title>.wav\r\n" per entry.

@@ -39,10 +39,25 @@ int FilePath(const wchar_t* folder, const wchar_t* name, wchar_t* path) {
   return 1;
 }
 
-// Writes the bytes of a finished writer into the folder's file.
-int Save(const wchar_t* folder, const wchar_t* name, const CAssignmentWriter& writer) {
+// Copies a damaged file beside itself before it is replaced; 1 when copied
+// or when it is no longer there.
+int KeepDamagedCopy(const wchar_t* path) {
+  if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return 1;
+  const std::wstring copy = std::wstring(path) + kDamagedCopySuffix;
+  return CopyFileW(path, copy.c_str(), FALSE) ? 1 : 0;
+}
+
+// Writes a list's file: the lines of a finished writer, then the lines kept
+// for entries the device does not list. A damaged file that the user did not
+// change stays as it is. Once written, the file is the list's own.
+int Save(const wchar_t* folder, const wchar_t* name, const CAssignmentWriter& writer, AssignmentFileState* file) {
   wchar_t path[MAX_PATH];
-  return FilePath(folder, name, path) && WriteRingFile(path, writer.Bytes());
+  if (!FilePath(folder, name, path)) return 0;
+  if (file->damaged && !file->edited) return 1;
+  if (file->damaged && !KeepDamagedCopy(path)) return 0;
+  if (!WriteRingFile(path, writer.Bytes() + file->keptLines)) return 0;
+  file->damaged = false;
+  return 1;
 }
 
 // One group of an assignment file as wide texts: the key, and the ring tone
@@ -54,22 +69,44 @@ struct AppliedGroup {
   int ringTone;
 };
 
-// Reads an assignment file of the folder and calls apply for each group whose
-// key converts; a key longer than a field is cut to fit (a phone number keeps
-// its first 31 characters anyway). Nothing happens when the file is missing,
-// empty or unreadable.
+// A contact's key: an optional sign, then decimal digits only.
+bool IsDecimal(const char* text, size_t len) {
+  size_t i = len > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (i == len) return false;
+  for (; i < len; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+// Reads an assignment file of the folder and calls apply for each sound
+// group: of the file's kind, its key convertible (a contact's a decimal
+// number); a key longer than a field is cut to fit (a phone number keeps its
+// first 31 characters anyway). apply says whether the key matched an entry;
+// with keepUnmatched, the lines of the others are kept in the file state.
+// The state records a file that exists but is unreadable, or that holds a
+// group that is not sound or ends inside one. Nothing is applied from a file
+// that is missing, empty or unreadable.
 template <typename Apply>
-void ForEachGroup(const wchar_t* folder, const wchar_t* name, const CRingToneList* ringTones, Apply apply) {
+void ForEachGroup(const wchar_t* folder, const wchar_t* name, AssignmentKind kind, const CRingToneList* ringTones,
+                  bool keepUnmatched, AssignmentFileState* file, Apply apply) {
+  *file = AssignmentFileState();
   wchar_t path[MAX_PATH];
   std::string bytes;
-  if (!FilePath(folder, name, path) || !ReadRingFile(path, &bytes)) return;
+  if (!FilePath(folder, name, path)) return;
+  const RingFileState state = ReadRingFileState(path, &bytes);
+  file->damaged = state == kRingFileUnreadable;
+  if (state != kRingFileRead) return;
   CAnsiCodePage codePage;
   CAssignmentReader reader(bytes.data(), bytes.size());
   AssignmentGroup g;
   while (reader.Next(&g)) {
     AppliedGroup a;
     const size_t keyLen = g.keyLen < kFieldChars ? g.keyLen : kFieldChars - 1;
-    if (codePage.ToWide(g.key, static_cast<int>(keyLen), a.key, kFieldChars) <= 0) continue;
+    if (g.kindLen != 1 || g.kind[0] != '0' + kind || (kind == kContactAssignment && !IsDecimal(g.key, g.keyLen)) ||
+        codePage.ToWide(g.key, static_cast<int>(keyLen), a.key, kFieldChars) <= 0) {
+      file->damaged = true;
+      continue;
+    }
     a.rawKey = g.key;
     a.rawKeyLen = g.keyLen;
     wchar_t sound[kFieldChars], title[kMaxTitle + 1];
@@ -77,8 +114,11 @@ void ForEachGroup(const wchar_t* folder, const wchar_t* name, const CRingToneLis
                        codePage.ToWide(g.sound, static_cast<int>(g.soundLen), sound, kFieldChars) > 0 &&
                        RingToneTitle(sound, title, kMaxTitle + 1);
     a.ringTone = named ? ringTones->FindRingToneIndex(title) : kNoRingTone;
-    apply(a);
+    if (!apply(a) && keepUnmatched)
+      file->keptLines += std::string(g.kind, g.kindLen) + '\t' + std::string(g.key, g.keyLen) + '\t' +
+                         std::string(g.sound, g.soundLen) + "\r\n";
   }
+  if (reader.EndedInsideGroup()) file->damaged = true;
 }
 
 // Appends the title of every ".wav" file of a folder.
@@ -161,30 +201,34 @@ int CCategoryList::SetRingTone(const wchar_t* name, const wchar_t* title) {
   CategoryEntry* e = Find(name);
   if (!e) return 0;
   SetRingTone(e, ringTones_->IndexOfTitle(title));
+  file.edited = true;
   return 1;
 }
 
 void CCategoryList::Load(const wchar_t* folder) {
   DeleteAll();
   if (!ringTones_) return;
-  ForEachDatabaseCategory([this](const wchar_t* name) { Add(name); });
+  sourceWhole_ = ForEachDatabaseCategory([this](const wchar_t* name) { Add(name); }) && !IsEmpty();
   LoadAssignments(folder);
 }
 
-int CCategoryList::SaveAssignments(const wchar_t* folder) const {
+int CCategoryList::SaveAssignments(const wchar_t* folder) {
   CAnsiCodePage codePage;
   CAssignmentWriter writer(kCategoryAssignment, codePage);
   for (int pos = GetHeadPosition(); pos;) {
     const CategoryEntry* e = static_cast<const CategoryEntry*>(GetNext(pos));
     if (const wchar_t* title = ringTones_->TitleAt(e->ringTone)) writer.Add(e->name, title);
   }
-  return Save(folder, kCategoryFile, writer);
+  return Save(folder, kCategoryFile, writer, &file);
 }
 
 void CCategoryList::LoadAssignments(const wchar_t* folder) {
-  ForEachGroup(folder, kCategoryFile, ringTones_, [this](const AppliedGroup& g) {
-    if (CategoryEntry* e = Find(g.key)) SetRingTone(e, g.ringTone);
-  });
+  ForEachGroup(folder, kCategoryFile, kCategoryAssignment, ringTones_, !sourceWhole_, &file,
+               [this](const AppliedGroup& g) {
+                 CategoryEntry* e = Find(g.key);
+                 if (e) SetRingTone(e, g.ringTone);
+                 return e != nullptr;
+               });
 }
 
 CContactList::CContactList(CCategoryList* categories, CRingToneList* ringTones)
@@ -249,45 +293,54 @@ int CContactList::SetRingTone(int objectId, const wchar_t* title) {
   ContactEntry* e = Find(objectId);
   if (!e) return 0;
   e->ringTone = ringTones_->IndexOfTitle(title);
+  file.edited = true;
   return 1;
 }
 
 void CContactList::Load(const wchar_t* folder) {
   DeleteAll();
-  ReadStore();
+  storeReadWhole_ = ReadStore() != 0;
+  sourceWhole_ = storeReadWhole_ && !IsEmpty();
   LoadAssignments(folder);
 }
 
 // A contact any of whose name, identifier and categories cannot be read is
 // left out.
-void CContactList::ReadStore() {
-  ForEachStoreContact([this](pimstore::IContact* contact) {
+int CContactList::ReadStore() {
+  bool leftOut = false;
+  const int whole = ForEachStoreContact([this, &leftOut](pimstore::IContact* contact) {
     BSTR name = nullptr, categories = nullptr;
     long oid = 0;
     if (SUCCEEDED(contact->get_FileAs(&name)) && SUCCEEDED(contact->get_Oid(&oid)) &&
         SUCCEEDED(contact->get_Categories(&categories))) {
       if (ContactEntry* e = Add(name ? name : L"", static_cast<int>(oid)))
         MatchCategories(e, categories ? categories : L"");
+    } else {
+      leftOut = true;
     }
     SysFreeString(name);
     SysFreeString(categories);
   });
+  return whole && !leftOut;
 }
 
-int CContactList::SaveAssignments(const wchar_t* folder) const {
+int CContactList::SaveAssignments(const wchar_t* folder) {
   CAnsiCodePage codePage;
   CAssignmentWriter writer(kContactAssignment, codePage);
   for (int pos = GetHeadPosition(); pos;) {
     const ContactEntry* e = static_cast<const ContactEntry*>(GetNext(pos));
     if (const wchar_t* title = ringTones_->TitleAt(e->ringTone)) writer.Add(e->objectId, title);
   }
-  return Save(folder, kContactFile, writer);
+  return Save(folder, kContactFile, writer, &file);
 }
 
 void CContactList::LoadAssignments(const wchar_t* folder) {
-  ForEachGroup(folder, kContactFile, ringTones_, [this](const AppliedGroup& g) {
-    if (ContactEntry* e = Find(ParseDecimal(g.rawKey, g.rawKeyLen))) e->ringTone = g.ringTone;
-  });
+  ForEachGroup(folder, kContactFile, kContactAssignment, ringTones_, !sourceWhole_, &file,
+               [this](const AppliedGroup& g) {
+                 ContactEntry* e = Find(ParseDecimal(g.rawKey, g.rawKeyLen));
+                 if (e) e->ringTone = g.ringTone;
+                 return e != nullptr;
+               });
 }
 
 int CPhoneList::Add(const wchar_t* number, int ringTone) {
@@ -317,6 +370,7 @@ PhoneEntry* CPhoneList::Find(const wchar_t* number) const {
 
 int CPhoneList::SetRingTone(const wchar_t* number, const wchar_t* title) {
   const int tone = ringTones_->IndexOfTitle(title);
+  file.edited = true;
   if (PhoneEntry* e = Find(number)) {
     e->ringTone = tone;
     return 1;
@@ -327,24 +381,27 @@ int CPhoneList::SetRingTone(const wchar_t* number, const wchar_t* title) {
 int CPhoneList::Remove(const wchar_t* number) {
   const int at = FindPosition(number);
   if (!at) return 0;
+  file.edited = true;
   delete static_cast<PhoneEntry*>(GetAt(at));
   RemoveAt(at);
   return 1;
 }
 
-int CPhoneList::SaveAssignments(const wchar_t* folder) const {
+int CPhoneList::SaveAssignments(const wchar_t* folder) {
   CAnsiCodePage codePage;
   CAssignmentWriter writer(kPhoneAssignment, codePage);
   for (int pos = GetHeadPosition(); pos;) {
     const PhoneEntry* e = static_cast<const PhoneEntry*>(GetNext(pos));
     if (const wchar_t* title = ringTones_->TitleAt(e->ringTone)) writer.Add(e->number, title);
   }
-  return Save(folder, kPhoneFile, writer);
+  return Save(folder, kPhoneFile, writer, &file);
 }
 
 void CPhoneList::LoadAssignments(const wchar_t* folder) {
-  ForEachGroup(folder, kPhoneFile, ringTones_,
-               [this](const AppliedGroup& g) { Add(g.key, g.ringTone); });
+  ForEachGroup(folder, kPhoneFile, kPhoneAssignment, ringTones_, false, &file, [this](const AppliedGroup& g) {
+    Add(g.key, g.ringTone);
+    return true;
+  });
 }
 
 CRingLists::CRingLists()

@@ -12,8 +12,11 @@
 //   CContactList    contacts of the contacts store and "Ring2.set"
 //   CPhoneList      phone numbers of "Ring1.Set"
 //   CRingLists      the four lists, loaded in start-up order
+//   AssignmentFileState   what a list knows of its file besides its entries
 #pragma once
 #include <windows.h>
+
+#include <string>
 
 #include "collections.h"
 #include "ring_format.h"
@@ -48,6 +51,25 @@ struct PhoneEntry : public CObject {
   wchar_t number[kMaxPhoneNumber + 1] = L"";
   int ringTone = kNoRingTone;
 };
+
+// What a list knows of its assignment file besides the entries it gave:
+// whether the file could be read as it is meant, whether the user changed the
+// list since, and the file's lines for entries the device could not list.
+// Saving keeps all of it: a damaged file the user did not change stays as it
+// is, one the user changed is first copied beside it (its name + ".bad"), and
+// the kept lines are written back unchanged.
+struct AssignmentFileState {
+  // There but unreadable or too large, or holding what is not one of its lines.
+  bool damaged = false;
+  // The user changed an assignment of the list.
+  bool edited = false;
+  // Lines for contacts or categories that matched none listed while the
+  // contacts store or the category database gave nothing or failed.
+  std::string keptLines;
+};
+
+// The name of the copy a damaged file is kept as before it is replaced.
+constexpr wchar_t kDamagedCopySuffix[] = L".bad";
 
 // Deletes its entries when they leave with DeleteAll or when it goes.
 class COwningList : public CObList {
@@ -86,23 +108,25 @@ class CCategoryList : public COwningList {
   // Assigns a ring tone index and sets the changed flag.
   void SetRingTone(CategoryEntry* category, int ringTone);
   // Gives the category of this name (ignoring case) the ring tone of a title
-  // (none for an empty title or one not listed); 0 when no category has it.
+  // (none for an empty title or one not listed), the user's change; 0 when
+  // no category has it.
   int SetRingTone(const wchar_t* name, const wchar_t* title);
   // Rebuilds the list from the category database, in record order, then
   // applies "Ring3.set" of the folder. Without a database the list is empty.
   void Load(const wchar_t* folder);
   // Set whenever a category's ring tone is assigned; starts set.
   BOOL changed = TRUE;
-  // Writes "Ring3.set" in the folder; 0 when it could not be written.
-  int SaveAssignments(const wchar_t* folder) const;
+  // Writes "Ring3.set" in the folder (as AssignmentFileState says); 0 when
+  // it could not be written.
+  int SaveAssignments(const wchar_t* folder);
   // Applies "Ring3.set" of the folder to the categories already listed.
   void LoadAssignments(const wchar_t* folder);
+  AssignmentFileState file;
 
  private:
-  // The list position of the first entry of this number, or 0.
-  int FindPosition(const wchar_t* number) const;
-
   CRingToneList* ringTones_;
+  // Load found the category database with categories in it.
+  bool sourceWhole_ = true;
 };
 
 // Initialises the component object library (multithreaded) for the program
@@ -125,23 +149,30 @@ class CContactList : public COwningList {
   // set; else -1.
   int EffectiveRingTone(const ContactEntry* contact) const;
   // Gives the contact of an identifier the ring tone of a title (none for an
-  // empty title or one not listed); 0 when no contact has it.
+  // empty title or one not listed), the user's change; 0 when no contact has it.
   int SetRingTone(int objectId, const wchar_t* title);
   // Rebuilds the list from the contacts store, in its item order, then
   // applies "Ring2.set" of the folder. A failure of the store ends the
   // reading; the contacts read until then stay.
   void Load(const wchar_t* folder);
-  // Writes "Ring2.set" in the folder; 0 when it could not be written.
-  int SaveAssignments(const wchar_t* folder) const;
+  // Writes "Ring2.set" in the folder (as AssignmentFileState says); 0 when
+  // it could not be written.
+  int SaveAssignments(const wchar_t* folder);
   void LoadAssignments(const wchar_t* folder);
+  // Load read every contact of the store (which may hold none).
+  bool StoreReadWhole() const { return storeReadWhole_; }
+  AssignmentFileState file;
 
  private:
-  // Reads the store's contacts into the list.
-  void ReadStore();
+  // Reads the store's contacts into the list; 1 when every item was seen.
+  int ReadStore();
 
   CCategoryList* categories_;
   CRingToneList* ringTones_;
   bool comReady_;
+  bool storeReadWhole_ = true;
+  // Load read the store whole and found contacts in it.
+  bool sourceWhole_ = true;
 };
 
 class CPhoneList : public COwningList {
@@ -159,10 +190,12 @@ class CPhoneList : public COwningList {
   int SetRingTone(const wchar_t* number, const wchar_t* title);
   // Removes the first entry of this number; 0 when none has it.
   int Remove(const wchar_t* number);
-  // Writes "Ring1.Set" in the folder; 0 when it could not be written.
-  int SaveAssignments(const wchar_t* folder) const;
+  // Writes "Ring1.Set" in the folder (as AssignmentFileState says); 0 when
+  // it could not be written.
+  int SaveAssignments(const wchar_t* folder);
   // Appends one entry per group of "Ring1.Set" of the folder.
   void LoadAssignments(const wchar_t* folder);
+  AssignmentFileState file;
 
  private:
   // The list position of the first entry of this number, or 0.

@@ -291,7 +291,7 @@ void CContactPage::OnDelete() {
     MessageBoxW(*this, kSetByCategoryText, kErrorCaption, MB_OK | MB_ICONERROR);
     return;
   }
-  contact->ringTone = kNoRingTone;
+  lists_->contacts.SetRingTone(contact->objectId, L"");
   const int tone = lists_->contacts.EffectiveRingTone(contact);
   const int row = SelectedRow();
   if (tone != kNoRingTone) {

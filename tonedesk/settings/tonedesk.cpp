@@ -19,14 +19,19 @@ namespace {
 constexpr int kPages = 3;
 constexpr UINT kPageButtons[kPages] = {IDM_CONTACT_SETTINGS, IDM_CATEGORY_SETTINGS, IDM_PHONE_SETTINGS};
 
-// The assignment files that exist but could not be read, for the user.
-std::wstring UnreadableFiles(const wchar_t* folder) {
+// What the lists could not read at start-up, for the user: the assignment
+// files that are damaged, and the contacts store when it gave nothing.
+std::wstring UnreadSettings(const ringfiles::CRingLists& lists) {
   std::wstring names;
-  for (const wchar_t* name : {ringfiles::kCategoryFile, ringfiles::kContactFile, ringfiles::kPhoneFile}) {
-    std::string bytes;
-    if (ringfiles::ReadRingFileState((std::wstring(folder) + name).c_str(), &bytes) == ringfiles::kRingFileUnreadable)
-      names += std::wstring(L"\n") + name;
-  }
+  const struct {
+    const ringfiles::AssignmentFileState& file;
+    const wchar_t* name;
+  } kFiles[] = {{lists.categories.file, ringfiles::kCategoryFile},
+                {lists.contacts.file, ringfiles::kContactFile},
+                {lists.phones.file, ringfiles::kPhoneFile}};
+  for (const auto& f : kFiles)
+    if (f.file.damaged) names += std::wstring(L"\n") + f.name;
+  if (!lists.contacts.StoreReadWhole()) names += std::wstring(L"\n") + kContactsStoreName;
   return names;
 }
 
@@ -205,8 +210,9 @@ BOOL CToneDeskApp::InitInstance() {
   wnd->ShowWindow();
   wnd->UpdateWindow();
   SetForegroundWindow(*wnd);
-  const std::wstring unreadable = UnreadableFiles(lists_->Folder());
-  if (!unreadable.empty()) MessageBoxW(*wnd, (kUnreadableText + unreadable).c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
+  const std::wstring unread = UnreadSettings(*lists_);
+  if (!unread.empty())
+    MessageBoxW(*wnd, (kUnreadableText + unread + L"\n\n" + kKeptText).c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
   return 1;
 }
 

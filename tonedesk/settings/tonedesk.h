@@ -78,6 +78,9 @@ constexpr wchar_t kNotSavedText[] =
     L"The ringtone settings could not be saved. Retry, or Cancel to close without saving them.";
 constexpr wchar_t kUnreadableText[] =
     L"Some ringtone settings could not be read and are not shown:";
+constexpr wchar_t kContactsStoreName[] = L"the contacts";
+constexpr wchar_t kKeptText[] =
+    L"They are kept as they are. A file whose settings you change is first copied beside it, its name + \".bad\".";
 
 // Longest title a sound may have to be rung: its name with ".wav" must fit a
 // record of Ring.Set.

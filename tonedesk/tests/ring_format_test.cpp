@@ -111,23 +111,30 @@ TEST(AssignmentReaderTest, CutsGroupsOfThreeAndDropsAnIncompleteLast) {
     const char* label;
     std::string text;
     std::string groups;
+    bool endedInside;
   } kCases[] = {
       {"two lines", "3\tBusiness\tChime.wav\r\n3\tFamily\tBell.wav\r\n",
-       "3|Business|Chime.wav;3|Family|Bell.wav;"},
-      {"no final line end", "1\t5551234\tChime.wav", "1|5551234|Chime.wav;"},
-      {"last line lacks its sound", "2\t7\tChime.wav\r\n2\t8\r\n", "2|7|Chime.wav;"},
-      {"runs of separators count as one", "\r\n\r\n1\t\t\t555\r\n\tA.wav\n\n", "1|555|A.wav;"},
+       "3|Business|Chime.wav;3|Family|Bell.wav;", false},
+      {"no final line end", "1\t5551234\tChime.wav", "1|5551234|Chime.wav;", false},
+      {"last line lacks its sound", "2\t7\tChime.wav\r\n2\t8\r\n", "2|7|Chime.wav;", true},
+      {"last line holds its kind only", "2\t7\tChime.wav\r\n2", "2|7|Chime.wav;", true},
+      {"runs of separators count as one", "\r\n\r\n1\t\t\t555\r\n\tA.wav\n\n", "1|555|A.wav;", false},
       {"blanks belong to the field", "3\tMy Group\tOld Phone.wav\r\n",
-       "3|My Group|Old Phone.wav;"},
-      {"kind is not examined", "x\t1\ty.wav\r\n", "x|1|y.wav;"},
+       "3|My Group|Old Phone.wav;", false},
+      {"kind is not examined", "x\t1\ty.wav\r\n", "x|1|y.wav;", false},
       {"text ends at a zero byte", std::string("1\t2\t3.wav\r\n1\t4\0\t5.wav\r\n", 22),
-       "1|2|3.wav;"},
-      {"empty", "", ""},
-      {"only separators", "\t\r\n\t", ""},
+       "1|2|3.wav;", true},
+      {"empty", "", "", false},
+      {"only separators", "\t\r\n\t", "", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(c.groups, Groups(c.text));
+    CAssignmentReader reader(c.text.data(), c.text.size());
+    AssignmentGroup g;
+    while (reader.Next(&g)) {
+    }
+    EXPECT_EQ(c.endedInside, reader.EndedInsideGroup());
   }
 }
 

@@ -133,6 +133,51 @@ TEST_F(RingListsTest, GarbageAndMissingFilesChangeNothing) {
   }
 }
 
+TEST_F(RingListsTest, ADamagedFileStaysUntilTheUserChangesItsListAndIsThenKeptBesideIt) {
+  categories_.Add(L"Business");
+  categories_.Add(L"Family");
+  const std::wstring copy = std::wstring(kFolder) + kCategoryFile + kDamagedCopySuffix;
+  const struct {
+    const char* label;
+    std::string bytes;
+  } kCases[] = {
+      {"larger than a file is read", "3\tBusiness\tChime.wav\r\n" + std::string(kMaxFileBytes, 'x')},
+      {"a line lost its key: the groups after it are out of step",
+       "3\tBusiness\tChime.wav\r\n3\tBells.wav\r\n3\tFamily\tChime.wav\r\n"},
+      {"a line of another file", "3\tBusiness\tChime.wav\r\n1\t5550100\tBells.wav\r\n"},
+      {"cut inside its last line", "3\tBusiness\tChime.wav\r\n3\tFam"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    DeleteFileW(copy.c_str());
+    Write(kCategoryFile, c.bytes);
+    categories_.LoadAssignments(kFolder);
+    EXPECT_TRUE(categories_.file.damaged);
+    ASSERT_TRUE(categories_.SaveAssignments(kFolder));
+    EXPECT_TRUE(File(kCategoryFile) == c.bytes) << "an unchanged list leaves its damaged file alone";
+    EXPECT_FALSE(Exists((std::wstring(kCategoryFile) + kDamagedCopySuffix).c_str()));
+
+    ASSERT_TRUE(categories_.SetRingTone(L"Family", L"Bells"));
+    ASSERT_TRUE(categories_.SaveAssignments(kFolder));
+    const std::string saved = File(kCategoryFile);
+    EXPECT_NE(std::string::npos, saved.find("3\tFamily\tBells.wav\r\n")) << saved.substr(0, 200);
+    EXPECT_LT(saved.size(), 200u);
+    EXPECT_TRUE(File((std::wstring(kCategoryFile) + kDamagedCopySuffix).c_str()) == c.bytes)
+        << "the damaged file is kept beside the new one";
+    // Saved again, the file is the list's own: the copy stays the damaged one.
+    ASSERT_TRUE(categories_.SaveAssignments(kFolder));
+    EXPECT_TRUE(File((std::wstring(kCategoryFile) + kDamagedCopySuffix).c_str()) == c.bytes);
+  }
+  // A sound file is no damage; saving writes it anew.
+  DeleteFileW(copy.c_str());
+  Write(kCategoryFile, "3\tBusiness\tChime.wav\r\n3\tNobody\tBells.wav\r\n");
+  categories_.LoadAssignments(kFolder);
+  EXPECT_FALSE(categories_.file.damaged);
+  ASSERT_TRUE(categories_.SaveAssignments(kFolder));
+  EXPECT_EQ("3\tBusiness\tChime.wav\r\n3\tFamily\tBells.wav\r\n", File(kCategoryFile));
+  EXPECT_FALSE(Exists((std::wstring(kCategoryFile) + kDamagedCopySuffix).c_str()));
+}
+
 TEST_F(RingListsTest, FindRingToneIndexIgnoresCaseAndTitleAtRefusesBadPositions) {
   tones_.Add(L"chime");
   EXPECT_EQ(0, tones_.FindRingToneIndex(L"CHIME")) << "the first of two equal titles";

@@ -247,10 +247,31 @@ TEST_F(RingSourcesTest, StartUpFillsTheListsBeforeTheFilesAndARescanKeepsAssignm
   EXPECT_EQ(L"Chime", titleOf(chime->ringTone));
 }
 
-TEST_F(RingSourcesTest, AnEmptyStoreGivesNoContacts) {
+// Without contacts or categories on the device nothing the user assigned
+// to them can be shown, and saving keeps it for when they are back.
+TEST_F(RingSourcesTest, AnEmptyStoreAndNoCategoryDatabaseGiveNoEntriesAndTheirAssignmentsStay) {
+  tones_.Add(L"Chime");
+  const std::string contactLines = "2\t4101\tChime.wav\r\n2\t-7\tGone.wav\r\n";
+  const std::string categoryLines = "3\tBusiness\tChime.wav\r\n";
+  Put(std::wstring(kFolder) + kContactFile, contactLines);
+  Put(std::wstring(kFolder) + kCategoryFile, categoryLines);
   contacts_.Add(L"Left over", 1);
+  categories_.Load(kFolder);
   contacts_.Load(kFolder);
   EXPECT_TRUE(contacts_.IsEmpty());
+  EXPECT_TRUE(categories_.IsEmpty());
+  ASSERT_TRUE(contacts_.SaveAssignments(kFolder));
+  ASSERT_TRUE(categories_.SaveAssignments(kFolder));
+  EXPECT_EQ(contactLines, harness::ReadFileBytes((std::wstring(kFolder) + kContactFile).c_str()));
+  EXPECT_EQ(categoryLines, harness::ReadFileBytes((std::wstring(kFolder) + kCategoryFile).c_str()));
+
+  // With the store back, an identifier it does not hold is dropped as before.
+  ASSERT_EQ(0u, LoadCards("BEGIN:VCARD\r\nFN:Ann Able\r\nUID:4101\r\nEND:VCARD\r\n"));
+  contacts_.Load(kFolder);
+  ASSERT_EQ(1, contacts_.GetCount());
+  EXPECT_TRUE(contacts_.StoreReadWhole());
+  ASSERT_TRUE(contacts_.SaveAssignments(kFolder));
+  EXPECT_EQ("2\t4101\tChime.wav\r\n", harness::ReadFileBytes((std::wstring(kFolder) + kContactFile).c_str()));
 }
 
 TEST_F(RingSourcesTest, AssignmentsByTitleChangeTheRightEntry) {

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "aygshell.h"
+#include "ctlpnl.h"
 #include "device_input.h"
 #include "device_log.h"
 #include "device_shell.h"
@@ -36,6 +38,7 @@ using callora_test::RingWith;
 constexpr wchar_t kToneDesk[] = L"\\Windows\\ToneDesk.exe";
 constexpr DWORD kSwitchWaitMs = 8000;
 constexpr int kMessageBoxText = 0xFFFF;
+constexpr COLORREF kButtonSilver = 0xC0C0C0;
 // As some phones write their address book: CR CR LF line ends, numbers with
 // separators, folded lines.
 constexpr char kCards[] =
@@ -45,6 +48,7 @@ constexpr char kCards[] =
     "TEL;HOME:905-666-1234\r\r\nEND:VCARD\r\r\n";
 
 std::wstring InFolder(const wchar_t* name) { return std::wstring(ringfiles::kWindowsFolder) + name; }
+std::wstring DamagedCopy(const wchar_t* name) { return InFolder(name) + ringfiles::kDamagedCopySuffix; }
 
 void TapCentre(const RECT& r) { DeviceTap((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
@@ -99,8 +103,11 @@ class ToneDeskTest : public harness::DeviceTest {
   }
   static void RemoveFiles() {
     for (const wchar_t* f : {ringfiles::kPhoneFile, ringfiles::kContactFile, ringfiles::kCategoryFile,
-                             ringfiles::kRingSetFile})
+                             ringfiles::kRingSetFile}) {
       DeleteFileW(InFolder(f).c_str());
+      DeleteFileW(DamagedCopy(f).c_str());
+      RemoveDirectoryW((InFolder(f) + L".new").c_str());
+    }
     for (const wchar_t* f : {L"\\Windows\\Rings\\Chime01.wav", L"\\Windows\\Rings\\Chime02.wav",
                              L"\\My Documents\\Chime.wav", L"\\My Documents\\Noise.wav"})
       DeleteFileW(f);
@@ -191,6 +198,15 @@ class ToneDeskTest : public harness::DeviceTest {
     harness::WaitUntil([&] { return !IsWindow(box); }, 3000);
     return text;
   }
+  // Taps a button of a dialog or message box of another process.
+  static void TapDialogButton(HWND dialog, int id) {
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(GetDlgItem(dialog, id), &r));
+    TapCentre(r);
+  }
+  std::string Log() const { return harness::DeviceLogText(); }
+  bool LogHas(const std::wstring& text) const { return Log().find(harness::Narrow(text)) != std::string::npos; }
+
   // Taps the task bar's OK button once window is in front, where it is shown.
   void TapTaskBarOk(HWND window) {
     ASSERT_TRUE(harness::WaitUntil([&] { return GetForegroundWindow() == window; }, 5000));
@@ -400,6 +416,187 @@ TEST_F(ToneDeskTest, ImportingASoundWhoseNameIsTakenProposes01Then02AndGivesItTh
   EXPECT_EQ(L"Chime02", harness::ListViewText(list, 0, 1));
   TapOk();
   EXPECT_EQ("2\t4101\tChime02.wav\r\n", harness::ReadFileBytes(InFolder(ringfiles::kContactFile).c_str()));
+}
+
+TEST_F(ToneDeskTest, DamagedFilesAreNamedAndKeptAndOneWhoseListTheUserChangesIsCopiedBesideIt) {
+  const std::string tooLarge = "2\t4102\tBells.wav\r\n" + std::string(ringfiles::kMaxFileBytes, 'x');
+  // A line lost its key, so the groups after it are out of step.
+  const std::string outOfStep = "3\tBusiness\tChime.wav\r\n3\tBells.wav\r\n3\tPersonal\tChime.wav\r\n";
+  ASSERT_TRUE(ringfiles::WriteRingFile(InFolder(ringfiles::kContactFile).c_str(), tooLarge));
+  ASSERT_TRUE(ringfiles::WriteRingFile(InFolder(ringfiles::kCategoryFile).c_str(), outOfStep));
+  const auto sameBytes = [](const wchar_t* path, const std::string& bytes) {
+    return harness::ReadFileBytes(path) == bytes;
+  };
+  // Ann's tone chosen, then the program killed before it was closed: nothing is written.
+  for (bool closeWithOk : {false, true}) {
+    SCOPED_TRACE(closeWithOk ? "closed with OK" : "killed");
+    Open();
+    ASSERT_FALSE(HasFailure());
+    const std::wstring told = AnswerMessageBox(tonedesk::kErrorCaption);
+    EXPECT_NE(std::wstring::npos, told.find(L"\nRing2.set")) << harness::Narrow(told);
+    EXPECT_NE(std::wstring::npos, told.find(L"\nRing3.set")) << harness::Narrow(told);
+    EXPECT_EQ(std::wstring::npos, told.find(ringfiles::kPhoneFile)) << harness::Narrow(told);
+    TapRow(IDC_CONTACT_NAME, 0);
+    EXPECT_TRUE(harness::WaitUntil([&] { return harness::ControlText(Control(IDC_CONTACT_NAME, IDC_CONTACT_NAME)) == L"Ann Able"; }, 3000));
+    ChooseRingTone(IDC_CONTACT_NAME, L"Bells");
+    if (!closeWithOk) {
+      ASSERT_TRUE(TerminateProcess(process_, 1));
+      EXPECT_EQ(1u, WaitForExit(process_));
+      EXPECT_TRUE(sameBytes(InFolder(ringfiles::kContactFile).c_str(), tooLarge));
+      EXPECT_TRUE(sameBytes(InFolder(ringfiles::kCategoryFile).c_str(), outOfStep));
+      EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(DamagedCopy(ringfiles::kContactFile).c_str()));
+      continue;
+    }
+    TapOk();
+  }
+  // The contacts were changed: their file is new, the damaged one kept beside it.
+  EXPECT_EQ("2\t4101\tBells.wav\r\n", harness::ReadFileBytes(InFolder(ringfiles::kContactFile).c_str()));
+  EXPECT_TRUE(sameBytes(DamagedCopy(ringfiles::kContactFile).c_str(), tooLarge));
+  // The categories were not: their file stays as it was, with no copy.
+  EXPECT_TRUE(sameBytes(InFolder(ringfiles::kCategoryFile).c_str(), outOfStep));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(DamagedCopy(ringfiles::kCategoryFile).c_str()));
+}
+
+// The screen's pixels of a window's rectangle, as 0x00RRGGBB, row by row.
+struct ScreenOf {
+  explicit ScreenOf(HWND window) {
+    GetWindowRect(window, &rect);
+    pixels = harness::ScreenArea(rect);
+  }
+  // Whether the pixel at (x, y) of the window shows colour (0x00BBGGRR), in 5-6-5.
+  bool Is(int x, int y, COLORREF colour) const {
+    const int width = rect.right - rect.left;
+    if (x < 0 || y < 0 || x >= width || y >= rect.bottom - rect.top) return false;
+    const DWORD p = pixels[static_cast<size_t>(y) * width + x];
+    return ((p >> 19) & 0x1F) == (GetRValue(colour) >> 3) && ((p >> 10) & 0x3F) == (GetGValue(colour) >> 2) &&
+           ((p >> 3) & 0x1F) == (GetBValue(colour) >> 3);
+  }
+  int Count(const RECT& area, COLORREF colour) const {
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) n += Is(x, y, colour);
+    return n;
+  }
+  RECT rect = {};
+  std::vector<DWORD> pixels;
+};
+
+TEST_F(ToneDeskTest, EachPageDrawsItsHeaderAndItsButtonsSilverAndBlackWhilePressed) {
+  Open();
+  ASSERT_FALSE(HasFailure());
+  constexpr COLORREF kHeaderColour = 0x804000;
+  const struct {
+    UINT button;
+    int control;
+  } kPages[] = {{IDM_CONTACT_SETTINGS, IDC_CONTACT_NAME}, {IDM_CATEGORY_SETTINGS, IDC_CATEGORY_NAME},
+                {IDM_PHONE_SETTINGS, IDC_KEYPAD}};
+  for (const auto& p : kPages) {
+    SCOPED_TRACE(p.control);
+    TapBarButton(p.button);
+    ASSERT_TRUE(harness::WaitUntil([&] { return Page(p.control) != nullptr; }, 3000));
+    HWND page = Page(p.control);
+    // The header text in its colour from (7, 4), and the rule at y 22 across the page.
+    ASSERT_TRUE(harness::WaitUntil([&] { return ScreenOf(page).Count({7, 4, 200, 18}, kHeaderColour) > 40; }, 3000));
+    const ScreenOf shown(page);
+    EXPECT_EQ(0, shown.Count({0, 0, 7, 22}, kHeaderColour)) << "the text starts at x 7";
+    EXPECT_EQ(0, shown.Count({0, 0, 238, 4}, kHeaderColour)) << "and at y 4";
+    EXPECT_EQ(0, shown.Count({0, 23, 238, 60}, kHeaderColour)) << "above the rule";
+    // As far as the main window's client area shows the page.
+    RECT client;
+    GetClientRect(main_, &client);
+    const int width = std::min<int>(shown.rect.right - shown.rect.left, client.right);
+    EXPECT_EQ(width, shown.Count({0, 22, width, 23}, RGB(0, 0, 0))) << "the rule";
+    EXPECT_EQ(0, shown.Count({0, 23, width, 24}, RGB(0, 0, 0)));
+    // Owner-drawn buttons: silver around the icon at (2, 1).
+    for (int id : {IDC_PLAY, IDC_DELETE, IDC_BROWSE}) {
+      const ScreenOf button(GetDlgItem(page, id));
+      const int w = button.rect.right - button.rect.left, h = button.rect.bottom - button.rect.top;
+      // A page just shown paints its buttons a moment later.
+      const auto silverCorners = [&](const ScreenOf& b) {
+        return b.Is(0, 0, kButtonSilver) && b.Is(1, h - 1, kButtonSilver) && b.Is(w - 1, h - 1, kButtonSilver);
+      };
+      EXPECT_TRUE(harness::WaitUntil([&] { return silverCorners(ScreenOf(GetDlgItem(page, id))); }, 3000)) << id;
+      EXPECT_GT(w * h - 20, button.Count({0, 0, w, h}, kButtonSilver)) << id << " shows no icon";
+    }
+  }
+  // Black while the stylus holds a button down.
+  HWND keypad = Control(IDC_KEYPAD, IDC_KEYPAD);
+  RECT r;
+  GetWindowRect(keypad, &r);
+  std::thread hold([&] { device_input::DeviceHold((r.left + r.right) / 2, (r.top + r.bottom) / 2, 1500); });
+  EXPECT_TRUE(harness::WaitUntil([&] { return ScreenOf(keypad).Is(0, 0, RGB(0, 0, 0)); }, 3000));
+  hold.join();
+  // Lifted, the keypad it opened is closed again.
+  HWND dialog = WaitForVisible(L"#32770", L"Phone Number");
+  ASSERT_NE(nullptr, dialog);
+  TapDialogButton(dialog, IDCANCEL);
+  EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindow(dialog); }, 3000));
+  EXPECT_TRUE(harness::WaitUntil([&] { return ScreenOf(keypad).Is(0, 0, kButtonSilver); }, 3000));
+}
+
+TEST_F(ToneDeskTest, PlayPlaysTheChosenToneAboutOpensAndTheFourthButtonOpensTheDefaultRingSettings) {
+  Open();
+  ASSERT_FALSE(HasFailure());
+  // Play with no tone chosen plays nothing; with one, its file from the ring tone folder.
+  TapControl(IDC_CONTACT_NAME, IDC_PLAY);
+  TapRow(IDC_CONTACT_NAME, 0);
+  ChooseRingTone(IDC_CONTACT_NAME, L"Chime");
+  EXPECT_FALSE(LogHas(L"sound: played")) << Log();
+  TapControl(IDC_CONTACT_NAME, IDC_PLAY);
+  EXPECT_TRUE(harness::WaitUntil([&] { return LogHas(L"sound: played \\Windows\\Rings\\Chime.wav ("); }, 3000)) << Log();
+  EXPECT_TRUE(LogHas(L"ms, async)")) << Log();
+
+  // "Tools", the menu bar's first button, holds "About".
+  ASSERT_TRUE(harness::TapMenuEntry(Toolbar(), 0));
+  HWND about = WaitForVisible(L"#32770", L"About");
+  ASSERT_NE(nullptr, about);
+  TapDialogButton(about, IDOK);
+  EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindow(about); }, 3000));
+
+  TapBarButton(IDM_DEFAULT_RING);
+  HWND panel = harness::WaitForWindow(ctlpnl::kControlPanelClass, 10000);
+  ASSERT_NE(nullptr, panel);
+  EXPECT_TRUE(LogHas(L"control panel: cplmain.cpl 20 0")) << Log();
+  harness::EndProgramOfWindow(ctlpnl::kControlPanelClass);
+}
+
+TEST_F(ToneDeskTest, AFailedSaveOffersRetryAndCancelAndCancelKeepsTheOldFilesWithoutTheConverter) {
+  ASSERT_TRUE(ringfiles::WriteRingFile(InFolder(ringfiles::kContactFile).c_str(), "2\t4101\tBells.wav\r\n"));
+  // The new file cannot be made where a folder of its temporary name stands.
+  const std::wstring blocker = InFolder(ringfiles::kContactFile) + L".new";
+  for (bool retry : {true, false}) {
+    SCOPED_TRACE(retry ? "retry" : "cancel");
+    DeleteFileW(InFolder(ringfiles::kRingSetFile).c_str());
+    ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
+    Open();
+    ASSERT_FALSE(HasFailure());
+    TapRow(IDC_CONTACT_NAME, 0);
+    ChooseRingTone(IDC_CONTACT_NAME, L"Chime");
+    TapTaskBarOk(main_);
+    HWND box = WaitForVisible(L"#32770", tonedesk::kErrorCaption, kMessageBoxText);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(tonedesk::kNotSavedText, harness::ControlText(GetDlgItem(box, kMessageBoxText)));
+    EXPECT_EQ("2\t4101\tBells.wav\r\n", harness::ReadFileBytes(InFolder(ringfiles::kContactFile).c_str()));
+    if (retry) {
+      // The user makes room and retries: saved, converted, handed over.
+      ASSERT_TRUE(RemoveDirectoryW(blocker.c_str()));
+      TapDialogButton(box, IDRETRY);
+      EXPECT_EQ(0u, WaitForExit(process_, 20000));
+      EXPECT_EQ("2\t4101\tChime.wav\r\n", harness::ReadFileBytes(InFolder(ringfiles::kContactFile).c_str()));
+      EXPECT_NE("", harness::ReadFileBytes(InFolder(ringfiles::kRingSetFile).c_str()));
+      EXPECT_NE(nullptr, harness::WaitForWindow(toneward::kTonewardClass, 10000));
+      harness::EndProgramOfWindow(toneward::kTonewardClass);
+      ASSERT_TRUE(ringfiles::WriteRingFile(InFolder(ringfiles::kContactFile).c_str(), "2\t4101\tBells.wav\r\n"));
+      continue;
+    }
+    TapDialogButton(box, IDCANCEL);
+    EXPECT_EQ(0u, WaitForExit(process_, 20000));
+    EXPECT_EQ("2\t4101\tBells.wav\r\n", harness::ReadFileBytes(InFolder(ringfiles::kContactFile).c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(InFolder(ringfiles::kRingSetFile).c_str()))
+        << "the converter ran";
+    EXPECT_EQ(nullptr, harness::WaitForWindow(toneward::kTonewardClass, 2000)) << "the service was started";
+    ASSERT_TRUE(RemoveDirectoryW(blocker.c_str()));
+  }
 }
 
 }  // namespace

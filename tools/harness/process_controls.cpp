@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include "device_input.h"
+#include "device_test.h"
+
 namespace harness {
 
 CRemoteBuffer::CRemoteBuffer(HWND window, size_t bytes) {
@@ -40,6 +43,24 @@ RECT RemoteRect(HWND control, UINT message, WPARAM wParam, LONG left) {
   if (!buffer.Read(&r, sizeof(r))) return RECT{};
   MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+bool TapMenuEntry(HWND toolbar, int button) {
+  const RECT r = RemoteRect(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(button));
+  const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  if (!WaitUntil([&] { return WindowFromPoint(centre) == toolbar; }, 5000)) return false;
+  device_input::DeviceTap(centre.x, centre.y);
+  HWND menu = nullptr;
+  if (!WaitUntil([&] {
+        menu = FindWindowW(L"#32768", nullptr);
+        return menu && IsWindowVisible(menu);
+      }, 5000))
+    return false;
+  RECT items;
+  GetClientRect(menu, &items);
+  MapWindowPoints(menu, nullptr, reinterpret_cast<POINT*>(&items), 2);
+  device_input::DeviceTap((items.left + items.right) / 2, items.top + GetSystemMetrics(SM_CYMENUSIZE) / 2);
+  return WaitUntil([&] { return !IsWindowVisible(menu); }, 3000);
 }
 
 std::wstring ListViewText(HWND list, int row, int column) {

@@ -4,7 +4,7 @@
 //
 // Classes in this file:
 //   CRemoteBuffer   memory in the process of a window, written and read back
-// Functions: ControlText, RemoteRect, ListViewText, TreeItemText, EndProgramOfWindow
+// Functions: ControlText, RemoteRect, ListViewText, TreeItemText, TapMenuEntry, EndProgramOfWindow
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -46,6 +46,11 @@ std::wstring ListViewText(HWND list, int row, int column);
 
 // The text of an item of another process's tree view.
 std::wstring TreeItemText(HWND tree, HTREEITEM item);
+
+// Taps a button of another process's menu bar toolbar that opens a menu (its
+// index), once the bar lies above everything at that point, then the menu's
+// first entry; false when the bar or the menu did not come.
+bool TapMenuEntry(HWND toolbar, int button);
 
 // Ends the program that owns the first window of a class, if there is one:
 // for programs a started program started, which are not the test's own.

@@ -175,6 +175,9 @@ TEST_F(ShellTest, ProgramsAddToolbarButtonsAndTheirToolTipsThroughTheBar) {
   }
   RECT second = {};
   ASSERT_TRUE(SendMessageW(bar, TB_GETRECT, 1002, reinterpret_cast<LPARAM>(&second)));
+  // An image button is as wide as its image, whatever the menu's texts.
+  EXPECT_LE(second.right - second.left, 24);
+  EXPECT_GE(second.right - second.left, 16);
   harness::MessageRecorder rec;
   ASSERT_TRUE(rec.Start(main_, {WM_COMMAND}));
   device_input::DeviceTap((second.left + second.right) / 2, 294 + (second.top + second.bottom) / 2);

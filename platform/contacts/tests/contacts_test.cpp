@@ -62,26 +62,11 @@ class ContactsTest : public harness::DeviceTest {
     ASSERT_LT(r.top, r.bottom);
     DeviceTap(r.left + 10, (r.top + r.bottom) / 2);
   }
-  // Taps "Tools" on the menu bar, once the bar lies above the window, then
-  // the extension's entry, the first of the menu.
+  // Taps "Tools" on the menu bar, then the extension's entry, the first of the menu.
   void PickExtensionEntry() {
     HWND toolbar = Toolbar();
     ASSERT_NE(nullptr, toolbar);
-    const RECT tools = harness::RemoteRect(toolbar, TB_GETITEMRECT, 0);
-    const POINT centre = {(tools.left + tools.right) / 2, (tools.top + tools.bottom) / 2};
-    ASSERT_TRUE(harness::WaitUntil([&] { return WindowFromPoint(centre) == toolbar; }, 5000));
-    DeviceTap(centre.x, centre.y);
-    HWND menu = nullptr;
-    ASSERT_TRUE(harness::WaitUntil([&] {
-      menu = FindWindowW(L"#32768", nullptr);
-      return menu && IsWindowVisible(menu);
-    }, 5000));
-    RECT items;
-    GetClientRect(menu, &items);
-    MapWindowPoints(menu, nullptr, reinterpret_cast<POINT*>(&items), 2);
-    const int itemHeight = GetSystemMetrics(SM_CYMENUSIZE);
-    DeviceTap((items.left + items.right) / 2, items.top + itemHeight / 2);
-    EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindowVisible(menu); }, 3000));
+    ASSERT_TRUE(harness::TapMenuEntry(toolbar, 0));
   }
   int SelectedCount() const { return static_cast<int>(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0)); }
 
