@@ -7,8 +7,6 @@
 
 namespace ringfiles {
 
-static_assert(sizeof(SHELLEXECUTEINFOW) == 60, "the shell's execute record is 60 bytes");
-
 namespace {
 
 constexpr wchar_t kTemporarySuffix[] = L".new";

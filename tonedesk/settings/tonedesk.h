@@ -79,8 +79,9 @@ constexpr wchar_t kNotSavedText[] =
 constexpr wchar_t kUnreadableText[] =
     L"Some ringtone settings could not be read and are not shown:";
 constexpr wchar_t kContactsStoreName[] = L"the contacts";
+// Broken into lines that fit the screen's message box.
 constexpr wchar_t kKeptText[] =
-    L"They are kept as they are. A file whose settings you change is first copied beside it, its name + \".bad\".";
+    L"They are kept as they are. If you change\ntheir settings, the old file is kept\nas its name + \".bad\".";
 
 // Longest title a sound may have to be rung: its name with ".wav" must fit a
 // record of Ring.Set.
