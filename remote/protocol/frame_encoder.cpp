@@ -3,7 +3,7 @@
 #include <cstring>
 
 #if defined(__i386__) || defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define REMOTE_HAVE_SSE2_PATH 1
 #endif
 
@@ -143,6 +143,18 @@ struct CScannedEncoder {
     Literal(i, length);
     return length;
   }
+  // Emits the run at i whose first known pixels are equal (at least two),
+  // measured on from there; returns its length.
+  size_t LongRun(size_t i, size_t known) {
+    const size_t stretch = known + Scan::CountEqual(p + i + known, p[i], n - i - known);
+    if (stretch < kMaxRun) {
+      Run(i, stretch);
+      return stretch;
+    }
+    const size_t full = stretch / kMaxRun;
+    for (size_t k = 0; k < full; ++k) Run(i, kMaxRun);
+    return full * kMaxRun;
+  }
   // Packets from i to the end.
   size_t Finish(size_t i, uint8_t* out) {
     while (n - i >= 2) i += ScanPacket(i);
@@ -244,80 +256,193 @@ inline size_t LowestBit(uint32_t m) { return static_cast<size_t>(__builtin_ctz(m
 constexpr size_t kMaskBits = 8 * sizeof(NeighbourMask);
 
 // Bit j set when q[j] == q[j + 1], for j below kMaskBits (reads q[0 .. kMaskBits]).
-__attribute__((target("sse2"))) NeighbourMask EqualNeighbours(const uint16_t* q) {
-  NeighbourMask mask = 0;
-  for (size_t c = 0; c < kMaskBits / 16; ++c) {
-    const uint16_t* r = q + 16 * c;
-    const __m128i lo = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r)),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 1)));
-    const __m128i hi = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 8)),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 9)));
-    const NeighbourMask bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
-    mask |= bits << (16 * c);
+struct Sse2Neighbours {
+  using Scan = Sse2Scan;
+  __attribute__((target("sse2"))) static NeighbourMask Equal(const uint16_t* q) {
+    NeighbourMask mask = 0;
+    for (size_t c = 0; c < kMaskBits / 16; ++c) {
+      const uint16_t* r = q + 16 * c;
+      const __m128i lo = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 1)));
+      const __m128i hi = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 8)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + 9)));
+      const NeighbourMask bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
+      mask |= bits << (16 * c);
+    }
+    return mask;
   }
-  return mask;
+  // Copies 16 pixels (32 bytes).
+  __attribute__((target("sse2"))) static void Copy16(uint8_t* to, const uint16_t* from) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), b);
+  }
+};
+
+#define REMOTE_AVX2 __attribute__((target("avx2,bmi,bmi2")))
+
+// Long runs measured sixty-four pixels a step; long literals as with SSE2.
+struct Avx2Scan : Sse2Scan {
+  REMOTE_AVX2 static unsigned SameMask(const uint16_t* q, __m256i fill) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, fill)));
+  }
+  REMOTE_AVX2 static size_t CountEqual(const uint16_t* q, uint16_t value, size_t limit) {
+    const __m256i fill = _mm256_set1_epi16(static_cast<short>(value));
+    size_t k = 0;
+    for (; k + 64 <= limit; k += 64) {
+      const unsigned all = SameMask(q + k, fill) & SameMask(q + k + 16, fill) & SameMask(q + k + 32, fill) &
+                           SameMask(q + k + 48, fill);
+      if (all != 0xFFFFFFFFu) break;
+    }
+    for (; k + 16 <= limit; k += 16) {
+      const unsigned same = SameMask(q + k, fill);
+      if (same != 0xFFFFFFFFu) return k + static_cast<size_t>(__builtin_ctz(~same)) / 2;
+    }
+    if (k < limit && limit >= 16) {
+      // The last few pixels: one more look that overlaps the ones seen.
+      const size_t from = limit - 16;
+      const unsigned same = SameMask(q + from, fill) | ((1u << (2 * (k - from))) - 1);
+      return same == 0xFFFFFFFFu ? limit : from + static_cast<size_t>(__builtin_ctz(~same)) / 2;
+    }
+    while (k < limit && q[k] == value) ++k;
+    return k;
+  }
+};
+
+struct Avx2Neighbours {
+  using Scan = Avx2Scan;
+  REMOTE_AVX2 static NeighbourMask Equal(const uint16_t* q) {
+    NeighbourMask mask = 0;
+    for (size_t c = 0; c < kMaskBits / 32; ++c) {
+      const uint16_t* r = q + 32 * c;
+      const __m256i lo = _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r)),
+                                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 1)));
+      const __m256i hi = _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 16)),
+                                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 17)));
+      // The pack interleaves the two halves' 128-bit lanes; the permute puts them in order.
+      const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(lo, hi), 0xD8);
+      const NeighbourMask bits = static_cast<uint32_t>(_mm256_movemask_epi8(packed));
+      mask |= bits << (32 * c);
+    }
+    return mask;
+  }
+  REMOTE_AVX2 static void Copy16(uint8_t* to, const uint16_t* from) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+  }
+};
+
+// Packets read off the bits of equal neighbours, a word's width of pixels at
+// a time. With e[j] meaning p[j] == p[j + 1], and no packet at its length
+// limit, a packet starts at j exactly when e[j - 1] is clear and e[j] or
+// e[j - 2] is set: a run starts where equal neighbours begin, a literal right
+// after a run's last pixel. So the starts of a whole word of pixels come out
+// of a few shifts, and each packet is one step: its length is the distance
+// to the next start, its kind the bit e at its own start. A packet that
+// reaches its limit (a long run, a literal of 127 or more) is scanned instead,
+// and the word bits start again after it.
+template <class Neighbours>
+struct CStartsEncoder {
+  CScannedEncoder<typename Neighbours::Scan> e;
+
+  CStartsEncoder(const uint16_t* p, size_t n, uint8_t* out) : e(p, n, out) {}
+
+  // The packet at s of length pixels; a run when run is 1. Written without
+  // a branch on its kind: a run is a control byte and the first pixel of
+  // the copy.
+  __attribute__((always_inline)) inline void Emit(size_t s, size_t length, NeighbourMask run) {
+    uint8_t* o = e.o;
+    const size_t literal = length & (static_cast<size_t>(run) - 1);  // 0 for a run
+    o[0] = static_cast<uint8_t>(length - 1 + (run << 7) - run);
+    Neighbours::Copy16(o + 1, e.p + s);
+    // A literal is short: the rest of it, if any, goes in a few more plain steps.
+#pragma GCC unroll 1
+    for (size_t k = 16; k < literal; k += 16) Neighbours::Copy16(o + 1 + 2 * k, e.p + s + k);
+    e.o = o + 1 + 2 * (literal | run);
+  }
+
+  size_t Encode(uint8_t* out) {
+    const uint16_t* p = e.p;
+    const size_t n = e.n;
+    // The word bits need kMaskBits + 1 pixels, and a packet's copy reads up
+    // to 15 pixels and writes up to 30 bytes past its end.
+    constexpr size_t kMargin = kMaskBits + 32;
+    size_t s = 0;  // where the packet not yet written starts
+    while (n - s >= kMargin) {
+      // e[s - 1] clear and e[s - 2] set: a packet starts at s.
+      NeighbourMask before = static_cast<NeighbourMask>(1) << (kMaskBits - 2);
+      size_t base = s;
+      NeighbourMask run = 2;  // the kind of the packet at s, once known
+      bool scanned = false;
+      size_t same = 0;  // for a long run: how many pixels from s are known to be equal
+      while (!scanned && base + kMargin <= n) {
+        const NeighbourMask equal = Neighbours::Equal(p + base);
+        NeighbourMask starts = ~((equal << 1) | (before >> (kMaskBits - 1))) &
+                               (equal | (equal << 2) | (before >> (kMaskBits - 2)));
+        before = equal;
+        if (run == 2) {
+          run = equal & 1;
+          starts &= starts - 1;
+        }
+        while (starts) {
+          const size_t bit = LowestBit(starts);
+          starts &= starts - 1;
+          const size_t length = base + bit - s;
+          // Over 126 pixels for a literal, over 129 for a run; reckoned
+          // without a branch on the kind.
+          if (length > kMaxLiteral - 2 + 3 * run) {
+            scanned = true;
+            same = run ? length : 0;
+            break;
+          }
+          Emit(s, length, run);
+          s += length;
+          run = (equal >> bit) & 1;
+        }
+        base += kMaskBits;
+        // A packet growing past its limit is scanned as it stands; a run
+        // that has not ended is equal pixels up to here.
+        if (!scanned && base - s >= kMaxLiteral - 1) {
+          scanned = true;
+          same = run ? base - s : 0;
+        }
+      }
+      if (!scanned) break;
+      s += same ? e.LongRun(s, same) : e.ScanPacket(s);
+    }
+    return e.Finish(s, out);
+  }
+};
+
+__attribute__((target("sse2"))) size_t EncodeSse2(const uint16_t* p, size_t n, uint8_t* out) {
+  return CStartsEncoder<Sse2Neighbours>(p, n, out).Encode(out);
 }
 
-// Short packets are read off a mask of equal neighbours, a word's width of
-// pixels at a time; long runs and literals are scanned.
-__attribute__((target("sse2"))) size_t EncodeSse2(const uint16_t* p, size_t n, uint8_t* out) {
-  CScannedEncoder<Sse2Scan> e(p, n, out);
-  size_t i = 0;
-  NeighbourMask mask = 0;
-  size_t valid = 0;  // bits of mask that describe pairs from i on
-  while (n - i >= 2) {
-    if (valid == 0 && i >= kMaxRun && p[i - 1] == p[i] && p[i - kMaxRun] == p[i]) {
-      // Inside a long stretch of one colour: scan on without a mask.
-      i += e.ScanPacket(i);
-      continue;
-    }
-    if (valid < kMaskBits / 2) {
-      if (n - i < kMaskBits + 1) break;
-      mask = EqualNeighbours(p + i);
-      valid = kMaskBits;
-    }
-    size_t length;
-    if (mask & 1) {
-      const size_t equal = static_cast<NeighbourMask>(~mask) ? LowestBit(static_cast<NeighbourMask>(~mask)) : kMaskBits;
-      if (equal < valid) {
-        length = equal + 1;
-        e.Run(i, length);
-      } else {
-        length = e.ScanPacket(i);
-        valid = 0;
-      }
-    } else {
-      const size_t first = mask ? LowestBit(mask) : kMaskBits;
-      if (first < valid) {
-        length = first;
-        e.Literal(i, length);
-      } else {
-        length = e.ScanPacket(i);
-        valid = 0;
-      }
-    }
-    i += length;
-    if (valid) {
-      mask = length < kMaskBits ? static_cast<NeighbourMask>(mask >> length) : 0;
-      valid -= length;
-    }
-  }
-  return e.Finish(i, out);
+// Flattened, so that every step is compiled for AVX2 inside it.
+__attribute__((target("avx2,bmi,bmi2"), flatten)) size_t EncodeAvx2(const uint16_t* p, size_t n, uint8_t* out) {
+  return CStartsEncoder<Avx2Neighbours>(p, n, out).Encode(out);
 }
 #endif
 
 }  // namespace
 
 bool FrameEncoderRuns(FrameEncoder encoder) {
-  if (encoder != FrameEncoder::kSse2) return true;
+  if (encoder != FrameEncoder::kSse2 && encoder != FrameEncoder::kAvx2) return true;
 #ifdef REMOTE_HAVE_SSE2_PATH
   // The processor is asked once; a static 32-bit Windows program gets no
-  // start-up call that would have done it.
+  // start-up call that would have done it. The check of AVX2 includes the
+  // system's saving of its registers.
   static const bool sse2 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("sse2") != 0;
   }();
-  return sse2;
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+  }();
+  return encoder == FrameEncoder::kSse2 ? sse2 : avx2;
 #else
   return false;
 #endif
@@ -327,6 +452,11 @@ size_t EncodeFrameWith(FrameEncoder encoder, const uint16_t* pixels, size_t coun
   switch (encoder) {
     case FrameEncoder::kPlain:
       return EncodePlain(pixels, count, out);
+    case FrameEncoder::kAvx2:
+#ifdef REMOTE_HAVE_SSE2_PATH
+      if (FrameEncoderRuns(FrameEncoder::kAvx2)) return EncodeAvx2(pixels, count, out);
+#endif
+      break;
     case FrameEncoder::kSse2:
 #ifdef REMOTE_HAVE_SSE2_PATH
       if (FrameEncoderRuns(FrameEncoder::kSse2)) return EncodeSse2(pixels, count, out);
@@ -338,8 +468,15 @@ size_t EncodeFrameWith(FrameEncoder encoder, const uint16_t* pixels, size_t coun
   return EncodeScanned<WordScan>(pixels, count, out);
 }
 
+FrameEncoder FastestFrameEncoder() {
+  static const FrameEncoder fastest = FrameEncoderRuns(FrameEncoder::kAvx2)   ? FrameEncoder::kAvx2
+                                      : FrameEncoderRuns(FrameEncoder::kSse2) ? FrameEncoder::kSse2
+                                                                              : FrameEncoder::kWord;
+  return fastest;
+}
+
 size_t EncodeFrame(const uint16_t* pixels, size_t count, uint8_t* out) {
-  return EncodeFrameWith(FrameEncoder::kSse2, pixels, count, out);
+  return EncodeFrameWith(FastestFrameEncoder(), pixels, count, out);
 }
 
 }  // namespace remote

@@ -12,6 +12,7 @@
 //   EncodeFrame         the fastest variant this processor runs
 //   EncodeFrameWith     one chosen variant
 //   FrameEncoderRuns    whether this processor runs a variant
+//   FastestFrameEncoder the variant EncodeFrame uses
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +22,11 @@ namespace remote {
 enum class FrameEncoder {
   kPlain,  // the greedy rules step by step, one pixel at a time; the reference
   kWord,   // compares four pixels at once in 64-bit words; any i686 runs it
-  kSse2,   // compares eight pixels at once; used when the processor has SSE2
+  kSse2,   // packets read off masks of equal neighbours made with SSE2
+  kAvx2,   // the same with AVX2 masks and copies; used when the processor has it
 };
 constexpr FrameEncoder kFrameEncoders[] = {FrameEncoder::kPlain, FrameEncoder::kWord,
-                                           FrameEncoder::kSse2};
+                                           FrameEncoder::kSse2, FrameEncoder::kAvx2};
 
 // Worst case: 2 bytes a pixel, a control byte per 128 pixels and one more.
 constexpr size_t MaxEncodedSize(size_t count) { return 2 * count + count / 128 + 1; }
@@ -37,5 +39,7 @@ size_t EncodeFrame(const uint16_t* pixels, size_t count, uint8_t* out);
 size_t EncodeFrameWith(FrameEncoder encoder, const uint16_t* pixels, size_t count, uint8_t* out);
 // True when this processor runs the variant itself.
 bool FrameEncoderRuns(FrameEncoder encoder);
+// The fastest variant this processor runs.
+FrameEncoder FastestFrameEncoder();
 
 }  // namespace remote

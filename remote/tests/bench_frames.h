@@ -4,7 +4,8 @@
 //
 // Names in this file:
 //   FlatFrame, UiFrame, PhotoFrame, Frame   the screens
-//   MedianMicroseconds                      a plain timing of a step
+//   AlternatingMedians                      steps timed in turn
+//   EncoderName                             a variant's name
 //   PrintEncoderFigures                     the encoder's figures against their goals
 #pragma once
 #include <algorithm>
@@ -82,51 +83,76 @@ inline std::vector<uint16_t> Frame(int64_t kind) {
   return kind == 0 ? FlatFrame() : kind == 1 ? UiFrame() : PhotoFrame();
 }
 
-// Microseconds one call of step takes: the median of rounds timed calls.
-inline double MedianMicroseconds(const std::function<void()>& step, int rounds = 301) {
-  std::vector<double> times;
-  for (int i = 0; i < rounds; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+// Microseconds a call of each step takes, the steps timed in turn round
+// after round, so that whatever else the machine does weighs on all alike;
+// the median of each.
+inline std::vector<double> AlternatingMedians(const std::vector<std::function<void()>>& steps, int rounds = 301) {
+  std::vector<std::vector<double>> times(steps.size());
+  for (int i = 0; i < rounds; ++i)
+    for (size_t k = 0; k < steps.size(); ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      steps[k]();
+      times[k].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+  std::vector<double> medians;
+  for (auto& t : times) {
+    std::nth_element(t.begin(), t.begin() + rounds / 2, t.end());
+    medians.push_back(t[rounds / 2]);
   }
-  std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-  return times[rounds / 2];
+  return medians;
+}
+
+inline const char* EncoderName(remote::FrameEncoder e) {
+  switch (e) {
+    case remote::FrameEncoder::kPlain:
+      return "plain";
+    case remote::FrameEncoder::kWord:
+      return "64-bit word";
+    case remote::FrameEncoder::kSse2:
+      return "SSE2";
+    case remote::FrameEncoder::kAvx2:
+      return "AVX2";
+  }
+  return "?";
 }
 
 // For each screen: the encoder's time beside a plain copy of the frame and,
-// where a compressor is given, beside it, each with its goal.
+// where a compressor is given (one call compresses the frame's bytes), beside
+// it, each with its goal. All are timed in turn.
 inline void PrintEncoderFigures(const char* build,
-                                const std::function<double(const std::vector<uint16_t>&)>& compressor = nullptr) {
+                                const std::function<void(const std::vector<uint16_t>&)>& compressor = nullptr) {
   static const char* const kNames[] = {"flat", "typical UI", "photo-like"};
   static const double kCompressorGoal[] = {1.3, 2.0, 4.0};  // at least this many times the compressor's speed
   constexpr double kCopyGoal = 1.5;                          // the flat frame within this many copies
-  std::printf("%s: the encoder in use is the %s variant\n", build,
-              remote::FrameEncoderRuns(remote::FrameEncoder::kSse2) ? "SSE2" : "64-bit word");
+  std::printf("%s: the encoder in use is the %s variant\n", build, EncoderName(remote::FastestFrameEncoder()));
   for (int kind = 0; kind < 3; ++kind) {
     const std::vector<uint16_t> f = Frame(kind);
     std::vector<uint8_t> out(remote::MaxEncodedSize(kPixels));
     std::vector<uint16_t> copy(kPixels);
     volatile size_t sink = 0;
-    const double encode = MedianMicroseconds([&] { sink = remote::EncodeFrame(f.data(), kPixels, out.data()); });
-    const double plain = MedianMicroseconds(
-        [&] { sink = remote::EncodeFrameWith(remote::FrameEncoder::kPlain, f.data(), kPixels, out.data()); });
-    const double copied = MedianMicroseconds([&] {
-      std::memcpy(copy.data(), f.data(), kPixels * 2);
-      sink = copy[sink % kPixels];
-    });
+    std::vector<std::function<void()>> steps = {
+        [&] { sink = remote::EncodeFrame(f.data(), kPixels, out.data()); },
+        [&] { sink = remote::EncodeFrameWith(remote::FrameEncoder::kPlain, f.data(), kPixels, out.data()); },
+        [&] {
+          std::memcpy(copy.data(), f.data(), kPixels * 2);
+          sink = copy[sink % kPixels];
+        }};
+    if (compressor) steps.push_back([&] { compressor(f); });
+    const std::vector<double> t = AlternatingMedians(steps);
+    const double encode = t[0], plain = t[1], copied = t[2];
     std::printf("%s, %-10s frame: EncodeFrame %7.1f us, %.2fx a copy (%.1f us)%s, %.1fx the plain encoder\n", build,
                 kNames[kind], encode, encode / copied, copied,
                 kind == 0 ? (encode / copied <= kCopyGoal ? " (goal: at most 1.5x, met)" : " (goal: at most 1.5x, NOT met)")
                           : "",
                 plain / encode);
     if (compressor) {
-      const double other = compressor(f);
+      const double other = t[3];
       const double speed = other / encode;
       std::printf("%s, %-10s frame: %.2fx LZ4's default speed (%.1f us) (goal: at least %.1fx, %s)\n", build,
                   kNames[kind], speed, other, kCompressorGoal[kind], speed >= kCompressorGoal[kind] ? "met" : "NOT met");
     }
   }
+  std::printf("%s: medians of 301 rounds, each round timing every step in turn\n", build);
 }
 
 }  // namespace bench

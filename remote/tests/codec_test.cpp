@@ -26,7 +26,17 @@ std::vector<uint8_t> Encode(FrameEncoder encoder, const std::vector<uint16_t>& p
 }
 
 const char* Name(FrameEncoder e) {
-  return e == FrameEncoder::kPlain ? "plain" : e == FrameEncoder::kWord ? "word" : "sse2";
+  switch (e) {
+    case FrameEncoder::kPlain:
+      return "plain";
+    case FrameEncoder::kWord:
+      return "word";
+    case FrameEncoder::kSse2:
+      return "sse2";
+    case FrameEncoder::kAvx2:
+      return "avx2";
+  }
+  return "?";
 }
 
 TEST(FrameEncoderTest, FlatScreenIs595FullRunsAndOneOf45) {
@@ -112,19 +122,34 @@ TEST(FrameEncoderTest, VariantsAgreeAndDecodeBack) {
     }
     frames.push_back(f);
   }
+  // Literals of lengths around their limit, each ended by an equal pair or
+  // triple, at every offset against the encoders' words of 32 and 64 pixels.
+  {
+    std::vector<uint16_t> f;
+    uint16_t next = 1;
+    while (f.size() < 240 * 320) {
+      const size_t literal = 124 + rng() % 7;
+      for (size_t i = 0; i < literal; ++i) f.push_back(next++);
+      f.insert(f.end(), 2 + rng() % 2, next++);
+    }
+    frames.push_back(f);
+  }
   for (size_t n = 0; n < frames.size(); ++n) {
     SCOPED_TRACE(n);
     const std::vector<uint16_t>& f = frames[n];
     const std::vector<uint8_t> plain = Encode(FrameEncoder::kPlain, f);
-    EXPECT_EQ(plain, Encode(FrameEncoder::kWord, f));
-    EXPECT_EQ(plain, Encode(FrameEncoder::kSse2, f));
+    for (FrameEncoder e : remote::kFrameEncoders) {
+      SCOPED_TRACE(Name(e));
+      EXPECT_EQ(plain, Encode(e, f));
+    }
     std::vector<uint16_t> back(f.size() + 1, 0xBEEF);
     ASSERT_EQ(1, viewer::DecodeFrame(plain.data(), plain.size(), back.data(), f.size()));
     EXPECT_EQ(0xBEEF, back[f.size()]);
     back.pop_back();
     EXPECT_EQ(f, back);
   }
-  EXPECT_EQ(remote::MaxEncodedSize(240 * 320), Encode(FrameEncoder::kSse2, alternating).size() + 1);
+  for (FrameEncoder e : remote::kFrameEncoders)
+    EXPECT_EQ(remote::MaxEncodedSize(240 * 320), Encode(e, alternating).size() + 1) << Name(e);
 }
 
 TEST(FrameDecoderTest, RejectsCutAndMisfittingPayloads) {

@@ -81,7 +81,7 @@ void BM_Lz4Default(benchmark::State& state) {
 BENCHMARK(BM_EncodeFrame)->DenseRange(0, 2);
 BENCHMARK(BM_Memcpy)->DenseRange(0, 2);
 BENCHMARK(BM_Lz4Default)->DenseRange(0, 2);
-BENCHMARK(BM_EncodeFrameWith)->ArgsProduct({{0, 1, 2}, {0, 1, 2}});
+BENCHMARK(BM_EncodeFrameWith)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}});
 
 }  // namespace
 
@@ -89,13 +89,11 @@ BENCHMARK(BM_EncodeFrameWith)->ArgsProduct({{0, 1, 2}, {0, 1, 2}});
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  bench::PrintEncoderFigures("native x86-64", [](const std::vector<uint16_t>& f) {
-    std::vector<char> out(LZ4_compressBound(bench::kPixels * 2));
-    volatile int size = 0;
-    return bench::MedianMicroseconds([&] {
-      size = LZ4_compress_default(reinterpret_cast<const char*>(f.data()), out.data(), bench::kPixels * 2,
-                                  static_cast<int>(out.size()));
-    });
+  std::vector<char> lz4(LZ4_compressBound(bench::kPixels * 2));
+  bench::PrintEncoderFigures("native x86-64", [&](const std::vector<uint16_t>& f) {
+    const int size = LZ4_compress_default(reinterpret_cast<const char*>(f.data()), lz4.data(), bench::kPixels * 2,
+                                          static_cast<int>(lz4.size()));
+    benchmark::DoNotOptimize(size);
   });
   return 0;
 }
