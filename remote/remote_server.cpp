@@ -313,26 +313,43 @@ void CRemoteConnection::SendFrames(SOCKET s) {
   // neither encoded nor sent again (equal pixels give equal bytes).
   std::vector<uint16_t> last(count);
   bool anySent = false;
+  // Sends the screen just grabbed when it differs from the last frame sent,
+  // and the first always; false when the connection has ended.
+  auto sendIfChanged = [&]() -> bool {
+    if (anySent && std::memcmp(grabber.Pixels(), last.data(), count * sizeof(uint16_t)) == 0) return true;
+    const size_t length = EncodeFrame(grabber.Pixels(), count, encoded.data());
+    const CFrameHeader header = {kFrameMessage, static_cast<uint32_t>(length), 0, 0,
+                                 static_cast<uint32_t>(width_), static_cast<uint32_t>(height_)};
+    // A frame cut short leaves the viewer's stream out of step, and a viewer
+    // that stopped taking frames is gone: either way the connection ends.
+    if (!SendFrame(s, header, encoded.data())) {
+      CloseSocket();
+      return false;
+    }
+    std::memcpy(last.data(), grabber.Pixels(), count * sizeof(uint16_t));
+    anySent = true;
+    return true;
+  };
   while (open_) {
-    if (WaitForSingleObject(refresh_, settings_.refreshTime) == WAIT_OBJECT_0 && open_)
-      Sleep(kSettleAfterInput);
+    if (WaitForSingleObject(refresh_, settings_.refreshTime) == WAIT_OBJECT_0 && open_) {
+      // Input that changes the screen is followed by a pause before the
+      // capture, so that its effect has been drawn. Through the pause the
+      // screen is also looked at, 1, 3, 7 and 15 ms in, so that an effect
+      // drawn at once goes out at once; the capture after the pause follows
+      // as always.
+      const DWORD start = GetTickCount();
+      for (DWORD wait = 1; open_ && GetTickCount() - start + wait < kSettleAfterInput; wait *= 2) {
+        Sleep(wait);
+        grabber.Grab();
+        if (!sendIfChanged()) return;
+      }
+      const DWORD passed = GetTickCount() - start;
+      if (open_ && passed < kSettleAfterInput) Sleep(kSettleAfterInput - passed);
+    }
     if (!open_) break;
     grabber.Grab();
     ResetEvent(refresh_);
-    // A frame goes out whenever it differs from the last one sent, and the first always.
-    if (!anySent || std::memcmp(grabber.Pixels(), last.data(), count * sizeof(uint16_t)) != 0) {
-      const size_t length = EncodeFrame(grabber.Pixels(), count, encoded.data());
-      const CFrameHeader header = {kFrameMessage, static_cast<uint32_t>(length), 0, 0,
-                                   static_cast<uint32_t>(width_), static_cast<uint32_t>(height_)};
-      // A frame cut short leaves the viewer's stream out of step, and a viewer
-      // that stopped taking frames is gone: either way the connection ends.
-      if (!SendFrame(s, header, encoded.data())) {
-        CloseSocket();
-        break;
-      }
-      std::memcpy(last.data(), grabber.Pixels(), count * sizeof(uint16_t));
-      anySent = true;
-    }
+    if (!sendIfChanged()) break;
     const LONG command = InterlockedExchange(&pending_, 0);
     if (command == kClipboardRequest) SendClipboard(s);
     if (command == kCloseRequest) CloseSocket();

@@ -27,6 +27,7 @@ constexpr COLORREF kColours[2] = {RGB(255, 0, 0), RGB(0, 0, 255)};
 constexpr uint16_t kColours565[2] = {0xF800, 0x001F};
 
 LONG g_presses = 0;
+LONG g_releases = 0;
 
 double Now() {
   static LARGE_INTEGER frequency = [] {
@@ -50,6 +51,7 @@ double ProcessorMs(HANDLE process) {
 
 // The target paints itself in the colour of its press count.
 LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_LBUTTONUP) ++g_releases;
   if (msg == WM_LBUTTONDOWN) {
     ++g_presses;
     InvalidateRect(hwnd, nullptr, FALSE);
@@ -161,8 +163,16 @@ int wmain() {
       break;
     }
     latencies.push_back(Now() - start);
+    // The release is taken before the next tap, so that each tap is one
+    // press and one change of colour.
+    const LONG released = g_releases;
     viewer.SendPointer(remote::kPointerUp, 120, 160);
-    PumpUntilFrameShows(viewer, next, 100);  // lets the release settle
+    const DWORD sent = GetTickCount();
+    while (g_releases == released && GetTickCount() - sent < 5000) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
   }
   if (!latencies.empty())
     std::printf("Remote, tap to frame over %u taps: median %.1f ms, 95th percentile %.1f ms (goal: median under "

@@ -83,7 +83,12 @@ int CTestViewer::TakeConnection(DWORD timeoutMs) {
   timeval wait = {static_cast<long>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000};
   if (select(0, &readable, nullptr, nullptr, &wait) != 1) return 0;
   client_ = accept(listener_, nullptr, nullptr);
-  return client_ != INVALID_SOCKET ? 1 : 0;
+  if (client_ == INVALID_SOCKET) return 0;
+  // Input goes out as it is given: a small message held back until the
+  // device acknowledges the one before waits for its delayed ACK (40 ms).
+  const BOOL noDelay = TRUE;
+  setsockopt(client_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+  return 1;
 }
 
 int CTestViewer::AcceptPartial(DWORD timeoutMs, size_t helloBytes) {
