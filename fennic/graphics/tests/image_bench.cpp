@@ -56,24 +56,40 @@ std::vector<char> ReadWholeFile(const std::wstring& path) {
   return bytes;
 }
 
-// The decoder alone: one DecompressImageIndirect through its ordinal, from
-// memory; ms, or -1 when no bitmap came. The bitmap is deleted untimed.
-double DecoderMs(HDC screen, CMemorySource& source) {
+// One DecompressImageIndirect through its ordinal, pulling through getData
+// with user; ms, or -1 when no bitmap came. The bitmap is deleted untimed.
+double DecodeMs(HDC screen, DWORD(CALLBACK* getData)(LPSTR, DWORD, LPARAM), LPARAM user) {
   typedef HRESULT(WINAPI * DecompressFn)(DECOMPRESSIMAGEINFO*);
   static const auto decompress = reinterpret_cast<DecompressFn>(reinterpret_cast<void*>(
       GetProcAddress(LoadLibraryW(L"imgdecmp.dll"), MAKEINTRESOURCEA(kDecompressImageOrdinal))));
   if (!decompress) return -1;
-  source.at = 0;
   BYTE buffer[1024];
   HBITMAP bitmap = nullptr;
   DECOMPRESSIMAGEINFO info = {sizeof info, buffer, sizeof buffer, 0, &bitmap, nullptr, GetDeviceCaps(screen, BITSPIXEL),
-                              reinterpret_cast<LPARAM>(&source), screen, 100, 10000, 10000, &CMemorySource::GetData,
-                              nullptr, kNoTransparentOverride};
+                              user, screen, 100, 10000, 10000, getData, nullptr, kNoTransparentOverride};
   const double start = Now();
   decompress(&info);
   const double took = Now() - start;
   if (!bitmap) return -1;
   DeleteObject(bitmap);
+  return took;
+}
+
+// The decoder alone, from memory.
+double DecoderMs(HDC screen, CMemorySource& source) {
+  source.at = 0;
+  return DecodeMs(screen, &CMemorySource::GetData, reinterpret_cast<LPARAM>(&source));
+}
+
+// The decoder pulling from the open file through Fennic's own callback: the
+// reads that every load through a 1024-byte work buffer makes (the file is
+// opened and closed untimed).
+double FileFedDecoderMs(HDC screen, const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  const double took = DecodeMs(screen, &CVOImage::GetImageData, reinterpret_cast<LPARAM>(file));
+  CloseHandle(file);
   return took;
 }
 
@@ -95,8 +111,8 @@ int wmain() {
   HDC screen = GetDC(nullptr);
   CBitmapDC target(screen, kWidth, kHeight);
   CBitmapDC source(screen, kWidth, kHeight);
-  std::printf("%-22s %10s %10s %10s %10s %12s\n", "picture (240 x 320)", "load ms", "decoder ms", "ratio",
-              "draw ms", "total ms");
+  std::printf("%-22s %10s %10s %10s %10s %10s %12s\n", "picture (240 x 320)", "load ms", "decoder ms", "ratio",
+              "file-fed", "draw ms", "total ms");
   int status = 0;
   for (const wchar_t* name : {L"bench_240x320.jpg", L"bench_240x320.gif", L"bench_240x320.bmp"}) {
     const std::wstring path = ProgramFolder() + name;
@@ -104,14 +120,16 @@ int wmain() {
     CMemorySource memory;
     memory.bytes = ReadWholeFile(path);
     // The two loads take turns, so that whatever else the machine does
-    // weighs on both alike; medians of each.
-    std::vector<double> loads, decodes;
+    // weighs on both alike; medians of each. The file-fed decoder is timed
+    // after them, apart.
+    std::vector<double> loads, decodes, fileFed;
     for (int i = 0; i < kRounds; ++i) {
       const double start = Now();
       image.Load(screen, path.c_str());
       loads.push_back(Now() - start);
       decodes.push_back(DecoderMs(screen, memory));
     }
+    for (int i = 0; i < kRounds; ++i) fileFed.push_back(FileFedDecoderMs(screen, path));
     const double load = Median(loads), decoder = Median(decodes);
     double draw = 0;
     if (!image.IsLoaded() || image.GetWidth() != kWidth || image.GetHeight() != kHeight) {
@@ -125,8 +143,10 @@ int wmain() {
       GdiFlush();
       draw += Now() - start;
     }
-    std::printf("%-22ls %10.3f %10.3f %10.2f %10.3f %12.3f\n", name, load, decoder, decoder > 0 ? load / decoder : 0.0,
-                draw / kRounds, load + draw / kRounds);
+    const double ratio = decoder > 0 ? load / decoder : 0.0;
+    std::printf("%-22ls %10.3f %10.3f %10.2f %10.3f %10.3f %12.3f  (ratio goal: at most %.1fx, %s)\n", name, load,
+                decoder, ratio, Median(fileFed), draw / kRounds, load + draw / kRounds, kLoadGoal,
+                ratio > 0 && ratio <= kLoadGoal ? "met" : "NOT met");
   }
   double blit = 0;
   for (int i = 0; i < kRounds; ++i) {
@@ -135,8 +155,10 @@ int wmain() {
     GdiFlush();
     blit += Now() - start;
   }
-  std::printf("%-22s %10s %10s %10s %10.3f %12.3f\n", "plain BitBlt", "-", "-", "-", blit / kRounds, blit / kRounds);
-  std::printf("load and decoder: medians of %d turns each; goal: Fennic's load at most %.1fx the decoder alone\n",
+  std::printf("%-22s %10s %10s %10s %10s %10.3f %12.3f\n", "plain BitBlt", "-", "-", "-", "-", blit / kRounds,
+              blit / kRounds);
+  std::printf("load, decoder and file-fed decoder: medians of %d turns each; goal: Fennic's load at most %.1fx the "
+              "decoder alone (from memory); file-fed: the decoder pulling the open file through Fennic's callback\n",
               kRounds, kLoadGoal);
   target.DeleteDC();
   source.DeleteDC();
