@@ -350,6 +350,11 @@ BOOL CPlexaApp::InitInstance() {
   return 1;
 }
 
+int CPlexaApp::ExitInstance() {
+  plexa::WaitForReloadBroadcast(kReloadDeliveryWaitMs);
+  return CWinApp::ExitInstance();
+}
+
 }  // namespace plxoption
 
 namespace {

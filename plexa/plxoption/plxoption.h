@@ -27,6 +27,8 @@ constexpr WPARAM kHandOverCommand = 2;
 // How long a new copy waits for the running one to save, restore and close
 // (a theme run alone may take 30 s).
 constexpr UINT kHandOverWaitMs = 40000;
+// How long the program waits, when it ends, for the reload message to reach every window.
+constexpr DWORD kReloadDeliveryWaitMs = 15000;
 
 // The switcher on the Today menu bar, its program beside this one and its start-up shortcut.
 constexpr wchar_t kSwitcherClass[] = L"PLXWIN";
@@ -95,6 +97,8 @@ class CPlexaWnd : public CWnd {
 class CPlexaApp : public CWinApp {
  public:
   BOOL InitInstance() override;
+  // Lets the Today screen's reload message reach every window before the program ends.
+  int ExitInstance() override;
 };
 
 // The page a command line asks for: its first character as a digit 0 to 3;

@@ -153,7 +153,32 @@ DWORD WINAPI BroadcastReload(void* self) {
   return 0;
 }
 
+// The thread of the last reload broadcast, until a wait sees it end.
+HANDLE g_broadcast = nullptr;
+
 }  // namespace
+
+int WaitForReloadBroadcast(DWORD timeoutMs) {
+  if (!g_broadcast) return 1;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= timeoutMs) return 0;
+    // Messages of this thread's own windows are served meanwhile: the
+    // broadcast waits for each window in turn, these too.
+    const DWORD woken = MsgWaitForMultipleObjects(1, &g_broadcast, FALSE, timeoutMs - spent, QS_ALLINPUT);
+    if (woken == WAIT_OBJECT_0) break;
+    if (woken != WAIT_OBJECT_0 + 1) return 0;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  CloseHandle(g_broadcast);
+  g_broadcast = nullptr;
+  return 1;
+}
 
 void CopyItemKey(const wchar_t* destination, const wchar_t* source, DWORD order, int enable) {
   if (!destination || !source) return;
@@ -333,7 +358,8 @@ void RestorePage(int page, int dateOff, int prune) {
                      reinterpret_cast<LPCWSTR>(&BroadcastReload), &self);
   HANDLE sender = CreateThread(nullptr, 0, BroadcastReload, self, 0, nullptr);
   if (sender) {
-    CloseHandle(sender);
+    if (g_broadcast) CloseHandle(g_broadcast);
+    g_broadcast = sender;
   } else if (self) {
     FreeLibrary(self);
   }

@@ -9,7 +9,7 @@
 // Names in this file:
 //   registry keys and values of the store and of the platform's Today screen
 //   kReloadWParam, kRestoreSettleMs, kThemeWaitMs, kThemeClass, kDefaultTheme
-//   RestorePage, SnapshotItems, CopyItemKey, RemoveItemEverywhere,
+//   RestorePage, WaitForReloadBroadcast, SnapshotItems, CopyItemKey, RemoveItemEverywhere,
 //   CheckDumpEntry, PruneDisabledItems, DisableAllItems, EnablePageItems,
 //   ApplyTheme, WriteSkin, SetUseStartImage, IsCurrentSkin
 #pragma once
@@ -91,6 +91,12 @@ constexpr DWORD kItemNameChars = 260;
 // line (dateOff hides it whatever the page says), tells the Today screen to
 // reload and records the page as "Current". Other indexes change nothing.
 void RestorePage(int page, int dateOff, int prune);
+
+// Waits up to timeoutMs for the last restore's reload broadcast to reach every
+// window, serving this thread's messages meanwhile; 1 when it has (or there
+// was none). A program that ends right after a restore calls it first: the
+// broadcast runs on a thread of its own, which would end with the program.
+int WaitForReloadBroadcast(DWORD timeoutMs);
 
 // Copies every Today item key into the dump, keeping dump entries of items gone.
 void SnapshotItems();

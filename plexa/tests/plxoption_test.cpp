@@ -20,6 +20,7 @@
 #include "process_controls.h"
 #include "resource.h"
 #include "tests/shell_session.h"
+#include "today_host.h"
 #include "today_pages.h"
 
 namespace {
@@ -180,11 +181,15 @@ class PlxOptionTest : public harness::DeviceTest {
     if (!check)
       ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == row; }, 3000));
   }
+  // Taps a control once it is enabled and really owns the point tapped.
   void TapControl(HWND control) {
     ASSERT_NE(nullptr, control);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(control) && IsWindowVisible(control); }, 3000));
-    RECT r;
-    GetWindowRect(control, &r);
+    RECT r = {};
+    ASSERT_TRUE(WaitUntil([&] {
+      GetWindowRect(control, &r);
+      const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      return IsWindowEnabled(control) && IsWindowVisible(control) && WindowFromPoint(centre) == control;
+    }, 5000));
     TapCentre(r);
   }
   void TapBarButton(UINT command) {
@@ -578,6 +583,129 @@ TEST_F(PlxOptionTest, ASecondStartSavesTheFirstOnesEditsBeforeItOpens) {
   // The new copy opens on the page restored last, as it was saved.
   EXPECT_TRUE(RowsAre("Date*;Owner Info;Calendar*;Battery*;")) << Joined(Rows());
   Close();
+}
+
+// The Today screen as a person sees it while making and switching pages.
+class TodayPagesScreenTest : public PlxOptionTest {
+ protected:
+  void SetUp() override {
+    PlxOptionTest::SetUp();
+    // The theme class as the device image registers it.
+    SetString(HKEY_CLASSES_ROOT, L"tdyskin\\shell\\open\\command", L"", L"\"D:\\Windows\\tdyskin.exe\" \"%1\"");
+    ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
+    ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTodayClass, 10000));
+    ASSERT_TRUE(WaitUntil([] { return harness::DeviceLogText().find("item loaded Battery") != std::string::npos; }, 10000));
+    // A theme copies its pictures over the device's watermarks; the next test
+    // starts from the device's own.
+    for (int i = 0; i < 2; ++i) watermarks_[i] = harness::ReadFileBytes(plexa::kThemeArtwork[i]);
+  }
+  void TearDown() override {
+    PlxOptionTest::TearDown();
+    for (int i = 0; i < 2; ++i) {
+      if (watermarks_[i].empty()) continue;
+      SetFileAttributesW(plexa::kThemeArtwork[i], FILE_ATTRIBUTE_NORMAL);
+      HANDLE f = CreateFileW(plexa::kThemeArtwork[i], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      DWORD written = 0;
+      EXPECT_TRUE(f != INVALID_HANDLE_VALUE && WriteFile(f, watermarks_[i].data(), static_cast<DWORD>(watermarks_[i].size()),
+                                                          &written, nullptr));
+      if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+    }
+  }
+  // Chooses a theme by taps: its check box, then the path typed into the field.
+  void TypeTheme(const wchar_t* path) {
+    TapControl(EditorControl(IDC_THEME_ON));
+    HWND field = EditorControl(IDC_THEME);
+    TapControl(field);
+    device_input::DeviceType(path);
+    EXPECT_TRUE(WaitUntil([&] { return harness::ControlText(field) == path; }, 5000)) << Narrow(harness::ControlText(field));
+  }
+  // Taps OK, then waits until the Today screen has loaded the page's items
+  // and shows its background; the items it loaded, as "name;" in load order.
+  std::string TapOkAndWatchTheReload(COLORREF background) {
+    const size_t before = harness::DeviceLogText().size();
+    TapOk();
+    std::string loaded;
+    WaitUntil([&] {
+      const std::string log = harness::DeviceLogText();
+      return log.size() > before && log.find("item loaded", before) != std::string::npos &&
+             harness::ScreenPixelIs(120, 150, background);
+    }, 15000);
+    // The reload is done once the log has settled.
+    Sleep(1500);
+    const std::string log = harness::DeviceLogText().substr(before);
+    for (size_t at = log.find("item loaded "); at != std::string::npos; at = log.find("item loaded ", at + 1)) {
+      const size_t start = at + 12, end = log.find_first_of("\r\n", start);
+      loaded += log.substr(start, end - start) + ";";
+    }
+    return loaded;
+  }
+  // Keeps what the screen showed beside the test results, for a person to look at.
+  static void KeepScreenshot(const char* name) {
+    wchar_t results[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"TARVO_RESULTS_DIR", results, MAX_PATH)) return;
+    std::wstring path = std::wstring(results) + L"/plxoption_test-";
+    for (const char* p = name; *p; ++p) path += static_cast<wchar_t>(*p);
+    EXPECT_TRUE(harness::SaveScreenshot((path + L".png").c_str()));
+  }
+
+  std::string watermarks_[2];
+};
+
+const COLORREF kOcean = RGB(0xD8, 0xE8, 0xF8), kEmber = RGB(0xF8, 0xE8, 0xD0);
+
+TEST_F(TodayPagesScreenTest, TwoPagesMadeByTapsEachShowTheirItemsAndThemeWhenRestored) {
+  // Page 1: everything but the calendar, on the blue theme.
+  Open(nullptr, kStartMenuShortcut);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(RowsAre("Date*;Owner Info*;Calendar*;Battery*;")) << Joined(Rows());
+  TapRow(2, true);
+  ASSERT_TRUE(RowsAre("Date*;Owner Info*;Calendar;Battery*;")) << Joined(Rows());
+  TypeTheme(L"\\Windows\\Themes\\Ocean.tsk");
+  // Page 2: the battery alone, without the date line, on the orange theme.
+  TapBarButton(IDM_PAGE2);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(Toolbar(), TB_ISBUTTONCHECKED, IDM_PAGE2, 0) != 0; }, 3000));
+  ASSERT_TRUE(RowsAre("Date*;Owner Info*;Calendar*;Battery*;")) << Joined(Rows());
+  TapControl(EditorControl(IDC_NONE));
+  TapRow(3, true);
+  ASSERT_TRUE(RowsAre("Date;Owner Info;Calendar;Battery*;")) << Joined(Rows());
+  TypeTheme(L"\\Windows\\Themes\\Ember.tsk");
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ("Battery;", TapOkAndWatchTheReload(kEmber));
+  EXPECT_TRUE(harness::ScreenPixelIs(120, 150, kEmber));
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, plexa::kTodayKey, plexa::kValueDate));
+  KeepScreenshot("page2");
+
+  // Back to page 1: PlxOption opens on the page restored last; its button 1 switches.
+  Open(nullptr, kStartMenuShortcut);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_TRUE(RowsAre("Date;Owner Info;Calendar;Battery*;")) << Joined(Rows());
+  TapBarButton(IDM_PAGE1);
+  EXPECT_TRUE(RowsAre("Date*;Owner Info*;Calendar;Battery*;")) << Joined(Rows());
+  EXPECT_EQ("Owner Info;Battery;", TapOkAndWatchTheReload(kOcean));
+  EXPECT_TRUE(harness::ScreenPixelIs(120, 150, kOcean));
+  EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, plexa::kTodayKey, plexa::kValueDate));
+  KeepScreenshot("page1");
+
+  // And to page 2 again.
+  Open(L"1", kStartMenuShortcut);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ("Battery;", TapOkAndWatchTheReload(kEmber));
+  EXPECT_TRUE(harness::ScreenPixelIs(120, 150, kEmber));
+}
+
+TEST_F(TodayPagesScreenTest, APageWhoseThemeFileIsMissingStillRestoresItsItems) {
+  AddEntry(0, L"Owner Info", 1, 5);
+  AddEntry(0, L"Calendar", 0, 6);
+  AddEntry(0, L"Battery", 1, 7);
+  SetString(HKEY_LOCAL_MACHINE, plexa::kPageKeys[0], plexa::kValueTheme, L"\\Windows\\Themes\\Gone.tsk");
+  SetDword(HKEY_LOCAL_MACHINE, plexa::kPageKeys[0], plexa::kValueThemeEnabled, 1);
+  Open();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(L"\\Windows\\Themes\\Gone.tsk", harness::ControlText(EditorControl(IDC_THEME)));
+  EXPECT_EQ("Owner Info;Battery;", TapOkAndWatchTheReload(RGB(255, 255, 255)));
+  EXPECT_TRUE(harness::ScreenPixelIs(120, 150, RGB(255, 255, 255)));
+  // The Today screen goes on: a tap on it reaches it.
+  EXPECT_TRUE(IsWindowVisible(FindWindowW(devshell::kTodayClass, nullptr)));
 }
 
 }  // namespace

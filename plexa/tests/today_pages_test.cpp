@@ -196,9 +196,11 @@ class RestoreTest : public TodayPagesTest {
     if (window_) DestroyWindow(window_);
     TodayPagesTest::TearDown();
   }
-  // Waits for the broadcast and checks it came once, with the reload code.
+  // Waits for the broadcast as a program about to end does, and checks it
+  // came once, with the reload code, before the wait returned.
   void ExpectReloadBroadcast() {
-    EXPECT_TRUE(harness::WaitUntil([&] { return !recorder_.Records().empty(); }, 3000));
+    EXPECT_EQ(1, plexa::WaitForReloadBroadcast(5000));
+    EXPECT_FALSE(recorder_.Records().empty());
     EXPECT_TRUE(recorder_.Matches({{WM_WININICHANGE, harness::kWParam | harness::kLParam,
                                     plexa::kReloadWParam, 0}}));
     recorder_.Clear();
