@@ -47,6 +47,9 @@ constexpr UINT kFirstPopupCommand = 0xFF00;
 // Window class of the OK button. The menu bar has the class of the shell's own
 // Today menu bar (devshell::kMenuWorkerClass); its first child is the toolbar.
 constexpr wchar_t kDoneButtonClass[] = L"TarvoDoneButton";
+// Window class of the tip a menu bar shows above a program's button while the
+// stylus holds it; its window text is the tip.
+constexpr wchar_t kBarTipClass[] = L"TarvoBarTip";
 
 // Properties that SHFullScreen leaves on the task bar window (nonzero: hidden),
 // so that the shell draws its Start icon and input-panel button accordingly.

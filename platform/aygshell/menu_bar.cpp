@@ -1,5 +1,7 @@
 #include "menu_bar.h"
 
+#include <stdlib.h>
+
 #include "device_shell.h"
 #include "shell_state.h"
 
@@ -84,6 +86,35 @@ BOOL CALLBACK RaiseIfOwnedBar(HWND hwnd, LPARAM owner) {
   return TRUE;
 }
 
+constexpr UINT_PTR kTipSubclass = 1;
+// Far from the toolbar's own timer identifiers.
+constexpr UINT_PTR kTipTimer = 0x7A10;
+
+LRESULT CALLBACK TipProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT rc = {};
+      GetClientRect(hwnd, &rc);
+      FillRect(dc, &rc, GetSysColorBrush(COLOR_INFOBK));
+      wchar_t text[128] = L"";
+      GetWindowTextW(hwnd, text, 128);
+      HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+      DrawTextW(dc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      SelectObject(dc, old);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    default:
+      return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+}
+
 void WatchWindowOrder() {
   if (!t_orderHook) t_orderHook = SetWindowsHookExW(WH_CALLWNDPROCRET, OrderHook, nullptr, GetCurrentThreadId());
 }
@@ -134,6 +165,7 @@ HWND MenuBar::Create(SHMENUBARINFO* info) {
     DestroyWindow(hwnd);  // deletes bar
     return nullptr;
   }
+  SetWindowSubclass(bar->toolbar_, ToolbarProc, kTipSubclass, reinterpret_cast<DWORD_PTR>(bar));
   SendMessageW(bar->toolbar_, TB_SETBITMAPSIZE, 0, MAKELONG(16, 16));
   if (info->nBmpId && info->cBmpImages > 0)
     CommandBar_AddBitmap(hwnd, info->hInstRes, info->nBmpId, info->cBmpImages, 16, 16);
@@ -211,6 +243,77 @@ LRESULT MenuBar::AddProgramButtons(UINT msg, WPARAM wp, LPARAM lp) {
       b.iString = -1;
     }
   return SendMessageW(toolbar_, msg, wp, reinterpret_cast<LPARAM>(buttons.data()));
+}
+
+LRESULT CALLBACK MenuBar::ToolbarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  auto* bar = reinterpret_cast<MenuBar*>(ref);
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      bar->down_ = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      SetTimer(hwnd, kTipTimer, kHoldMs, nullptr);
+      break;
+    case WM_MOUSEMOVE:
+      if (abs(static_cast<short>(LOWORD(lp)) - bar->down_.x) > kHoldSlop ||
+          abs(static_cast<short>(HIWORD(lp)) - bar->down_.y) > kHoldSlop)
+        KillTimer(hwnd, kTipTimer);
+      break;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+      KillTimer(hwnd, kTipTimer);
+      bar->HideTip();
+      break;
+    case WM_TIMER:
+      if (wp != kTipTimer) break;
+      KillTimer(hwnd, kTipTimer);
+      if (GetKeyState(VK_LBUTTON) & 0x8000) bar->ShowTip();
+      return 0;
+    case WM_NCDESTROY:
+      KillTimer(hwnd, kTipTimer);
+      RemoveWindowSubclass(hwnd, ToolbarProc, kTipSubclass);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+void MenuBar::ShowTip() {
+  POINT at = down_;
+  const LRESULT index = SendMessageW(toolbar_, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at));
+  TBBUTTON button = {};
+  if (index < 0 || !SendMessageW(toolbar_, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&button))) return;
+  const wchar_t* text = ToolTipOf(static_cast<UINT>(button.idCommand));
+  if (!text || !*text) return;
+  if (!tip_) {
+    if (!RegisterOnce(kBarTipClass, TipProc)) return;
+    // Owned by the bar, so it goes with it.
+    tip_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kBarTipClass, L"", WS_POPUP | WS_BORDER,
+                           0, 0, 0, 0, hwnd_, nullptr, ThisModule(), nullptr);
+    if (!tip_) return;
+  }
+  SetWindowTextW(tip_, text);
+  HDC dc = GetDC(tip_);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size = {};
+  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+  SelectObject(dc, old);
+  ReleaseDC(tip_, dc);
+  const int width = size.cx + 10, height = size.cy + 6;
+  RECT item = {};
+  SendMessageW(toolbar_, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+  MapWindowPoints(toolbar_, nullptr, reinterpret_cast<POINT*>(&item), 2);
+  RECT bar = {};
+  GetWindowRect(hwnd_, &bar);
+  const int screen = GetSystemMetrics(SM_CXSCREEN);
+  const int x = item.left + width > screen ? screen - width : item.left;
+  SetWindowPos(tip_, HWND_TOPMOST, x < 0 ? 0 : x, bar.top - height - 2, width, height,
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  InvalidateRect(tip_, nullptr, TRUE);
+}
+
+void MenuBar::HideTip() {
+  if (tip_) ShowWindow(tip_, SW_HIDE);
 }
 
 void MenuBar::SetToolTips(int count, const wchar_t* const* texts) {

@@ -37,6 +37,11 @@ class MenuBar {
   // A program's TB_ADDBUTTONSW or TB_INSERTBUTTONW, its image buttons sized to their image.
   LRESULT AddProgramButtons(UINT msg, WPARAM wp, LPARAM lp);
   const wchar_t* ToolTipOf(UINT command) const;
+  // The toolbar's subclass: a stylus held still on a program's button shows
+  // its tip above the bar until the stylus lifts, as the handheld does.
+  static LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR bar);
+  void ShowTip();
+  void HideTip();
   RECT SipButtonRect() const;
   void Paint();
 
@@ -49,6 +54,9 @@ class MenuBar {
   HBRUSH background_ = nullptr;
   int menu_buttons_ = 0;
   std::vector<std::wstring> tips_;
+  HWND tip_ = nullptr;
+  // Where the stylus went down on the toolbar (its client coordinates).
+  POINT down_ = {};
 };
 
 class DoneButton {

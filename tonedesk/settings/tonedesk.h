@@ -71,17 +71,16 @@ constexpr wchar_t kSetByCategoryText[] = L"You can't delete ringtone set by Cate
 constexpr wchar_t kRestoreCategoryText[] = L"Restore category's ringtone";
 constexpr wchar_t kSameNameFormat[] =
     L"There is a same named file in Ringtone folder. Do you want to change the name to %s?";
-constexpr wchar_t kNotWaveFormat[] = L"%s is not a wave sound file.";
-constexpr wchar_t kNameTooLongFormat[] = L"The name %s is too long for a ringtone: at most %d characters.";
-constexpr wchar_t kCopyFailedText[] = L"The sound could not be copied into the Ringtone folder.";
+// Our own texts are broken into lines that fit the screen's message box.
+constexpr wchar_t kNotWaveFormat[] = L"%s\nis not a wave sound file.";
+constexpr wchar_t kNameTooLongFormat[] = L"The name %s\nis too long for a ringtone:\nat most %d characters.";
+constexpr wchar_t kCopyFailedText[] = L"The sound could not be copied\ninto the Ringtone folder.";
 constexpr wchar_t kNotSavedText[] =
-    L"The ringtone settings could not be saved. Retry, or Cancel to close without saving them.";
-constexpr wchar_t kUnreadableText[] =
-    L"Some ringtone settings could not be read and are not shown:";
+    L"The ringtone settings could not\nbe saved. Retry, or Cancel to\nclose without saving them.";
+constexpr wchar_t kUnreadableText[] = L"Some ringtone settings could\nnot be read and are not shown:";
 constexpr wchar_t kContactsStoreName[] = L"the contacts";
-// Broken into lines that fit the screen's message box.
 constexpr wchar_t kKeptText[] =
-    L"They are kept as they are. If you change\ntheir settings, the old file is kept\nas its name + \".bad\".";
+    L"They are kept as they are. If\nyou change those settings, the\nold file is kept as its name\nwith \".bad\" added.";
 
 // Longest title a sound may have to be rung: its name with ".wav" must fit a
 // record of Ring.Set.

@@ -534,6 +534,38 @@ TEST_F(ToneDeskTest, EachPageDrawsItsHeaderAndItsButtonsSilverAndBlackWhilePress
   EXPECT_TRUE(harness::WaitUntil([&] { return ScreenOf(keypad).Is(0, 0, kButtonSilver); }, 3000));
 }
 
+TEST_F(ToneDeskTest, HoldingACommandBarButtonShowsItsTip) {
+  Open();
+  ASSERT_FALSE(HasFailure());
+  HWND toolbar = Toolbar();
+  ASSERT_NE(nullptr, toolbar);
+  const struct {
+    UINT command;
+    const wchar_t* tip;
+  } kTips[] = {{IDM_CATEGORY_SETTINGS, L"Category Settings"},
+               {IDM_PHONE_SETTINGS, L"Phone No Settings"},
+               {IDM_CONTACT_SETTINGS, L"Contact Settings"},
+               {IDM_DEFAULT_RING, L"Default Ring Settings"}};
+  for (const auto& t : kTips) {
+    SCOPED_TRACE(harness::Narrow(t.tip));
+    const RECT r = harness::RemoteRect(toolbar, TB_GETITEMRECT, SendMessageW(toolbar, TB_COMMANDTOINDEX, t.command, 0));
+    const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ASSERT_TRUE(harness::WaitUntil([&] { return WindowFromPoint(centre) == toolbar; }, 5000));
+    std::thread hold([&] { device_input::DeviceHold(centre.x, centre.y, 2000); });
+    HWND tip = WaitForVisible(aygshell::kBarTipClass, t.tip);
+    EXPECT_NE(nullptr, tip);
+    hold.join();
+    if (!tip) continue;
+    RECT shown;
+    GetWindowRect(tip, &shown);
+    EXPECT_LE(shown.bottom, r.top) << "above the bar";
+    EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindowVisible(tip); }, 3000)) << "gone when the stylus lifts";
+  }
+  // The last button, lifted, opened the default ring settings.
+  EXPECT_NE(nullptr, harness::WaitForWindow(ctlpnl::kControlPanelClass, 10000));
+  harness::EndProgramOfWindow(ctlpnl::kControlPanelClass);
+}
+
 TEST_F(ToneDeskTest, PlayPlaysTheChosenToneAboutOpensAndTheFourthButtonOpensTheDefaultRingSettings) {
   Open();
   ASSERT_FALSE(HasFailure());
