@@ -257,10 +257,11 @@ TEST_F(DeskSetupTest, StagesEveryPackageAndHandsTheTickedOnesToTheApplicationMan
       SCOPED_TRACE(name);
       EXPECT_EQ(PayloadOf(name), ReadFileBytes((staging_ + L"\\" + name).c_str()));
     }
-    // What the application manager was given is what lay beside the installer.
-    const std::wstring ini = std::wstring(base) + L".ini";
-    EXPECT_EQ(PayloadOf(ini),
-              ReadFileBytes((std::wstring(kSyncFolder) + L"\\Received\\" + ini).c_str()));
+    // The application manager read each staged description file.
+    const std::string received = "appmgr: received " + s + "\\" + Narrow(base) + ".ini";
+    EXPECT_TRUE(harness::WaitUntil(
+        [&] { return ReadFileBytes(L"\\DeviceLog.txt").find(received) != std::string::npos; }, 5000))
+        << received;
   }
   const std::string viewer = ReadFileBytes(L"D:\\Setup\\Mirrview.exe");
   ASSERT_FALSE(viewer.empty());

@@ -1,8 +1,9 @@
 // ceappmgr.exe: stands in for the synchronisation software's application
-// manager. It is started with a list of quoted ".ini" description files; it
-// logs the command line, keeps a copy of each description file in its
-// "Received" folder (under the file's own name) and shows its window until it
-// is closed. There is no handheld behind it to install to.
+// manager. It is started with a list of quoted ".ini" description files; for
+// each it finds the product's cabinet beside it, checks the package, and
+// sends it over the synchronisation link to the device, whose link agent
+// installs it. Every step is logged and listed in its window, which stays
+// until it is closed; it says plainly when no device is connected.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -10,20 +11,32 @@
 
 #include "ceappmgr.h"
 #include "device_log.h"
+#include "package_cabinet.h"
+#include "sync_link.h"
 
 namespace {
 
-// The folder of this program, with its trailing backslash.
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, n < MAX_PATH ? n : 0);
-  return folder.substr(0, folder.find_last_of(L'\\') + 1);
+using ceappmgr::Widen;
+
+constexpr UINT kStartWork = WM_APP + 1;
+HWND g_list = nullptr;
+std::wstring g_arguments;
+
+// Logs one step and lists it in the window.
+void Step(const wchar_t *format, const wchar_t *a, const wchar_t *b = L"") {
+  platform::DeviceLog(format, a, b);
+  wchar_t line[1024];
+  _snwprintf(line, 1023, format, a, b);
+  line[1023] = L'\0';
+  if (g_list) {
+    const wchar_t *text = wcsncmp(line, L"appmgr: ", 8) == 0 ? line + 8 : line;
+    SendMessageW(g_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    UpdateWindow(g_list);
+  }
 }
 
 // The file name of a description file, or empty when the path names none that
-// may be kept: the name alone (no folder part), ending in ".ini", so that a
-// copy can never land outside the "Received" folder.
+// may be read: ending in ".ini" and more than dots.
 std::wstring DescriptionName(const std::wstring &path) {
   const size_t cut = path.find_last_of(L"\\/:");
   std::wstring name = cut == std::wstring::npos ? path : path.substr(cut + 1);
@@ -33,30 +46,94 @@ std::wstring DescriptionName(const std::wstring &path) {
   return name;
 }
 
-// Copies every description file named by the arguments into the received
-// folder.
-void Receive(const wchar_t *arguments) {
+std::wstring IniText(const std::wstring &ini, const wchar_t *section, const wchar_t *key) {
+  wchar_t text[MAX_PATH] = {};
+  GetPrivateProfileStringW(section, key, L"", text, MAX_PATH, ini.c_str());
+  return text;
+}
+
+std::string ReadWhole(const std::wstring &path) {
+  std::string data;
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return data;
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(f, &size) && size.QuadPart > 0 && size.QuadPart <= ceappmgr::kMaxCabinetBytes) {
+    data.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    if (!ReadFile(f, &data[0], static_cast<DWORD>(data.size()), &got, nullptr) || got != data.size()) data.clear();
+  }
+  CloseHandle(f);
+  return data;
+}
+
+// One description file: the product's cabinet checked here, then sent.
+void InstallOne(const std::wstring &ini) {
+  if (DescriptionName(ini).empty() || GetFileAttributesW(ini.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    Step(ceappmgr::kLogRefused, ini.c_str());
+    return;
+  }
+  Step(ceappmgr::kLogReceived, ini.c_str());
+  const std::wstring product = IniText(ini, ceappmgr::kIniSection, ceappmgr::kIniComponent);
+  const std::wstring cab = product.empty() ? L"" : IniText(ini, product.c_str(), ceappmgr::kIniCabFiles);
+  if (product.empty() || cab.empty() || cab.find_first_of(L"\\/:,") != std::wstring::npos) {
+    Step(ceappmgr::kLogRefusedPackage, ini.c_str(), L"the description names no product and cabinet");
+    return;
+  }
+  const std::wstring cabPath = ini.substr(0, ini.find_last_of(L"\\/") + 1) + cab;
+
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring work = std::wstring(temp) + L"ceappmgr";
+  CreateDirectoryW(work.c_str(), nullptr);
+  ceappmgr::CPackageCabinet package;
+  std::wstring error;
+  const bool whole = package.Open(cabPath, work + L"\\" + product, &error);
+  ceappmgr::CPackageCabinet::RemoveFolder(work + L"\\" + product);
+  if (whole && Widen(package.Package().product) != product)
+    error = L"the cabinet is of " + Widen(package.Package().product) + L", not " + product;
+  if (!whole || !error.empty()) {
+    Step(ceappmgr::kLogRefusedPackage, product.c_str(), error.c_str());
+    return;
+  }
+  const std::string bytes = ReadWhole(cabPath);
+  Step(ceappmgr::kLogSending, product.c_str());
+  std::wstring answer;
+  switch (ceappmgr::SendPackage(ceappmgr::LinkPortOf(), package.Package().product, bytes, &answer)) {
+    case ceappmgr::kSendInstalled:
+      Step(ceappmgr::kLogInstalled, answer.c_str());
+      break;
+    case ceappmgr::kSendRefused:
+      Step(ceappmgr::kLogDeviceRefused, product.c_str(), answer.c_str());
+      break;
+    case ceappmgr::kSendNoDevice:
+      Step(ceappmgr::kLogNoDevice, product.c_str());
+      break;
+    case ceappmgr::kSendBroken:
+      Step(ceappmgr::kLogLinkBroken, product.c_str());
+      break;
+  }
+}
+
+void InstallAll(const wchar_t *arguments) {
   int count = 0;
   std::wstring line = std::wstring(L"ceappmgr.exe ") + arguments;
   LPWSTR *argv = CommandLineToArgvW(line.c_str(), &count);
   if (!argv) return;
-  const std::wstring received = ProgramFolder() + ceappmgr::kReceivedFolderW;
-  CreateDirectoryW(received.c_str(), nullptr);
-  for (int i = 1; i < count; ++i) {
-    const std::wstring name = DescriptionName(argv[i]);
-    const std::wstring target = received + L"\\" + name;
-    if (name.empty() || !CopyFileW(argv[i], target.c_str(), FALSE))
-      platform::DeviceLog(ceappmgr::kLogRefused, argv[i]);
-    else
-      platform::DeviceLog(ceappmgr::kLogReceived, argv[i]);
-  }
+  for (int i = 1; i < count; ++i) InstallOne(argv[i]);
   LocalFree(argv);
 }
 
 LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
+  switch (msg) {
+    case WM_SIZE:
+      if (g_list) MoveWindow(g_list, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+      return 0;
+    case kStartWork:
+      InstallAll(g_arguments.c_str());
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
   }
   return DefWindowProcW(wnd, msg, wp, lp);
 }
@@ -65,7 +142,7 @@ LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, wchar_t *arguments, int show) {
   platform::DeviceLog(ceappmgr::kLogCommandLine, arguments);
-  Receive(arguments);
+  g_arguments = arguments;
 
   WNDCLASSW wc = {};
   wc.lpfnWndProc = WindowProc;
@@ -74,10 +151,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, wchar_t *arguments, int show)
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = ceappmgr::kAppMgrClassW;
   if (!RegisterClassW(&wc)) return 1;
-  HWND wnd = CreateWindowW(ceappmgr::kAppMgrClassW, ceappmgr::kAppMgrTitleW, WS_OVERLAPPEDWINDOW, 0,
-                           0, 240, 200, nullptr, nullptr, instance, nullptr);
+  HWND wnd = CreateWindowW(ceappmgr::kAppMgrClassW, ceappmgr::kAppMgrTitleW, WS_OVERLAPPEDWINDOW, 40, 40, 520,
+                           260, nullptr, nullptr, instance, nullptr);
   if (!wnd) return 1;
+  RECT client;
+  GetClientRect(wnd, &client);
+  g_list = CreateWindowW(L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0, 0,
+                         client.right, client.bottom, wnd, nullptr, instance, nullptr);
   ShowWindow(wnd, show);
+  UpdateWindow(wnd);
+  // The work starts once the window shows, so that a person sees each step.
+  PostMessageW(wnd, kStartWork, 0, 0);
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);

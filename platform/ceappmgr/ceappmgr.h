@@ -7,8 +7,7 @@
 //   kPegasusKey, kInstalledDirValue   where the install folder is recorded
 //   kAppMgrExe                        the program's file name in that folder
 //   kAppMgrClass, kAppMgrTitle        its window
-//   kReceivedFolder                   where the stand-in keeps the files it was
-//   given kLogCommandLine, kLogReceived, kLogRefused   its device log lines
+//   kLog...                           its log lines, one per step
 #pragma once
 
 // Declares one fixed text twice: NAME (char) and NAME##W (wchar_t).
@@ -26,14 +25,23 @@ CEAPPMGR_TEXT(kInstalledDirValue, "InstalledDir")
 CEAPPMGR_TEXT(kAppMgrExe, "\\ceappmgr.exe")
 CEAPPMGR_TEXT(kAppMgrClass, "CEAppMgr")
 CEAPPMGR_TEXT(kAppMgrTitle, "Add/Remove Program")
-// Below the program's own folder: a copy of every description file it was
-// given.
-CEAPPMGR_TEXT(kReceivedFolder, "Received")
+// The description file's section naming the product, and the product's
+// section naming its cabinet.
+constexpr wchar_t kIniSection[] = L"CEAppManager";
+constexpr wchar_t kIniComponent[] = L"Component";
+constexpr wchar_t kIniCabFiles[] = L"CabFiles";
 
-// Device log lines: the command line as received (between < and > so that
-// blanks show), then one line per description file.
+// Log lines (the log of the machine it runs on, and its window): the command
+// line as received (between < and > so that blanks show), then the steps of
+// each description file.
 constexpr wchar_t kLogCommandLine[] = L"appmgr: command line <%ls>";
 constexpr wchar_t kLogReceived[] = L"appmgr: received %ls";
 constexpr wchar_t kLogRefused[] = L"appmgr: refused %ls";
+constexpr wchar_t kLogRefusedPackage[] = L"appmgr: refused %ls: %ls";
+constexpr wchar_t kLogSending[] = L"appmgr: installing %ls onto the device";
+constexpr wchar_t kLogInstalled[] = L"appmgr: installed %ls";
+constexpr wchar_t kLogDeviceRefused[] = L"appmgr: the device refused %ls: %ls";
+constexpr wchar_t kLogNoDevice[] = L"appmgr: no device is connected; %ls is not installed";
+constexpr wchar_t kLogLinkBroken[] = L"appmgr: the link to the device broke off; %ls may not be installed";
 
 }  // namespace ceappmgr
