@@ -151,8 +151,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, wchar_t *arguments, int show)
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = ceappmgr::kAppMgrClassW;
   if (!RegisterClassW(&wc)) return 1;
-  HWND wnd = CreateWindowW(ceappmgr::kAppMgrClassW, ceappmgr::kAppMgrTitleW, WS_OVERLAPPEDWINDOW, 40, 40, 520,
-                           260, nullptr, nullptr, instance, nullptr);
+  HWND wnd = CreateWindowW(ceappmgr::kAppMgrClassW, ceappmgr::kAppMgrTitleW, WS_OVERLAPPEDWINDOW, 40, 40, 700,
+                           300, nullptr, nullptr, instance, nullptr);
   if (!wnd) return 1;
   RECT client;
   GetClientRect(wnd, &client);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "ceappmgr.h"
 #include "device_test.h"
@@ -21,6 +22,7 @@ namespace {
 const std::wstring kPackages = std::wstring(TARVO_DESKTOP_DIR) + L"\\packages\\";
 const std::wstring kBad = std::wstring(TARVO_BAD_PACKAGES) + L"\\";
 constexpr wchar_t kPimMenuKey[] = L"SOFTWARE\\Microsoft\\PimApps\\PimExtensions\\Contacts\\AddIns\\PimMenu";
+const wchar_t *const kPimMenuValues[] = {L"Dll", L"Menu"};
 
 // What the Callora and Password packages put on the device.
 const wchar_t *const kCalloraFiles[] = {L"\\Windows\\ToneDesk.exe", L"\\Windows\\Toneward.exe",
@@ -69,6 +71,9 @@ class AppMgrTest : public DeviceTest {
     ASSERT_TRUE(CreateDirectoryW(L"\\Setup", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     ASSERT_TRUE(CopyFileW(TARVO_DESKTOP_DIR L"\\ceappmgr.exe", L"\\Sync\\ceappmgr.exe", FALSE));
     harness::DeleteKeyTree(HKEY_LOCAL_MACHINE, ceappmgr::kInstalledKey);
+    // The device image registers the contacts extension; later tests of this
+    // prefix rely on it, so it is put back at the end.
+    for (const wchar_t *name : kPimMenuValues) pimMenu_.push_back(RegText(kPimMenuKey, name));
     harness::DeleteKeyTree(HKEY_LOCAL_MACHINE, kPimMenuKey);
     port_ = FreePort();
     HKEY key;
@@ -85,6 +90,16 @@ class AppMgrTest : public DeviceTest {
 
   void TearDown() override {
     harness::DeleteKeyTree(HKEY_LOCAL_MACHINE, ceappmgr::kLinkKey);
+    harness::DeleteKeyTree(HKEY_LOCAL_MACHINE, ceappmgr::kInstalledKey);
+    HKEY key;
+    if (pimMenu_.size() == 2 && !pimMenu_[0].empty() &&
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kPimMenuKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+            ERROR_SUCCESS) {
+      for (size_t i = 0; i < 2; ++i)
+        RegSetValueExW(key, kPimMenuValues[i], 0, REG_SZ, reinterpret_cast<const BYTE *>(pimMenu_[i].c_str()),
+                       static_cast<DWORD>((pimMenu_[i].size() + 1) * sizeof(wchar_t)));
+      RegCloseKey(key);
+    }
     DeviceTest::TearDown();
     WSACleanup();
   }
@@ -121,6 +136,7 @@ class AppMgrTest : public DeviceTest {
 
   uint16_t port_ = 0;
   HANDLE agent_ = nullptr;
+  std::vector<std::wstring> pimMenu_;
 };
 
 TEST_F(AppMgrTest, InstallsEachProductOntoTheDeviceAndASecondInstallReplacesTheFirst) {
