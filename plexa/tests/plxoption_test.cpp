@@ -14,6 +14,7 @@
 #include "device_input.h"
 #include "device_shell.h"
 #include "device_test.h"
+#include "file_picker.h"
 #include "page_editor.h"
 #include "plexa_registry.h"
 #include "plxoption.h"
@@ -706,6 +707,62 @@ TEST_F(TodayPagesScreenTest, APageWhoseThemeFileIsMissingStillRestoresItsItems) 
   EXPECT_TRUE(harness::ScreenPixelIs(120, 150, RGB(255, 255, 255)));
   // The Today screen goes on: a tap on it reaches it.
   EXPECT_TRUE(IsWindowVisible(FindWindowW(devshell::kTodayClass, nullptr)));
+}
+
+// The first visible item of the tree whose text is text; null when none shows.
+HTREEITEM VisibleTreeItem(HWND tree, const wchar_t* text) {
+  for (auto i = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)); i;
+       i = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(i))))
+    if (harness::TreeItemText(tree, i) == text) return i;
+  return nullptr;
+}
+
+// Taps a visible item of the tree: its text, or the button that opens it.
+void TapTreeItem(HWND tree, const wchar_t* text, bool open) {
+  HTREEITEM item = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (item = VisibleTreeItem(tree, text)) != nullptr; }, 5000)) << Narrow(text);
+  SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+  const RECT r = harness::RemoteRect(tree, TVM_GETITEMRECT, TRUE, static_cast<LONG>(reinterpret_cast<LONG_PTR>(item)));
+  ASSERT_LT(r.left, r.right);
+  // The button lies left of the item's picture.
+  DeviceTap(open ? r.left - 27 : (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST_F(TodayPagesScreenTest, BrowseChoosesAThemeFileByTapsAndTheDefaultButtonTheDefaultTheme) {
+  Open();
+  ASSERT_FALSE(HasFailure());
+  TapControl(EditorControl(IDC_THEME_ON));
+  TapControl(EditorControl(IDC_BROWSE_THEME));
+  HWND browse = WaitForVisible(L"#32770", nullptr, fennic_shell::kFileTreeId);
+  ASSERT_NE(nullptr, browse);
+  HWND tree = GetDlgItem(browse, fennic_shell::kFileTreeId);
+  TapTreeItem(tree, L"Windows", true);
+  TapTreeItem(tree, L"Themes", true);
+  TapTreeItem(tree, L"Ocean.tsk", false);
+  // The caption OK, as its button sends it.
+  Sleep(300);
+  PostMessageW(browse, WM_COMMAND, IDOK, 0);
+  HWND field = EditorControl(IDC_THEME);
+  EXPECT_TRUE(WaitUntil([&] { return harness::ControlText(field) == L"\\Windows\\Themes\\Ocean.tsk"; }, 5000))
+      << Narrow(harness::ControlText(field));
+
+  // The next browse starts where this one ended; Cancel keeps the field.
+  TapControl(EditorControl(IDC_BROWSE_THEME));
+  browse = WaitForVisible(L"#32770", nullptr, fennic_shell::kFileTreeId);
+  ASSERT_NE(nullptr, browse);
+  tree = GetDlgItem(browse, fennic_shell::kFileTreeId);
+  EXPECT_TRUE(WaitUntil([&] { return VisibleTreeItem(tree, L"Ember.tsk") != nullptr; }, 5000));
+  TapControl(GetDlgItem(browse, IDCANCEL));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(browse); }, 5000));
+  EXPECT_EQ(L"\\Windows\\Themes\\Ocean.tsk", harness::ControlText(field));
+
+  TapControl(EditorControl(IDC_DEFAULT_THEME));
+  EXPECT_TRUE(WaitUntil([&] { return harness::ControlText(field) == plexa::kDefaultTheme; }, 3000));
+  TapOk();
+  EXPECT_EQ(std::string("1:") + Narrow(plexa::kDefaultTheme), Value(HKEY_LOCAL_MACHINE, plexa::kPageKeys[0], plexa::kValueTheme));
+  EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, plexa::kPageKeys[0], plexa::kValueThemeEnabled));
+  // The restore applied the default theme.
+  EXPECT_EQ("4:1", Value(HKEY_CURRENT_USER, plexa::kUserTodayKey + 1, plexa::kValueUseStartImage));
 }
 
 }  // namespace
