@@ -7,7 +7,7 @@
 // whose handheld behaviour differs: SystemParametersInfoW (the OEM and
 // platform-type texts), sndPlaySoundW, waveOutGetVolume, waveOutSetVolume,
 // SHGetSpecialFolderPathW (the device's own folders), keybd_event (the
-// handheld's key flags), ExtEscape (the display's power state) and
+// handheld's key flags), MessageBoxW (a box that fits the screen), ExtEscape (the display's power state) and
 // FindFirstFileW, FindNextFileW and FindClose (storage cards in the root),
 // and the time calls GetLocalTime, GetSystemTime, GetSystemTimeAsFileTime,
 // SetLocalTime, SetSystemTime, GetTimeFormatW and GetDateFormatW (the device

@@ -191,6 +191,9 @@ class ToneDeskTest : public harness::DeviceTest {
     // A message box holds its text as control 0xFFFF.
     HWND box = WaitForVisible(L"#32770", caption, kMessageBoxText);
     if (!box) return L"<no message box>";
+    RECT r;
+    GetWindowRect(box, &r);
+    EXPECT_TRUE(r.left >= 0 && r.right <= GetSystemMetrics(SM_CXSCREEN)) << "the box fits the screen";
     wchar_t text[256] = L"";
     GetDlgItemTextW(box, kMessageBoxText, text, 256);
     SetForegroundWindow(box);

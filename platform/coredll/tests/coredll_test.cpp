@@ -297,6 +297,52 @@ void WriteWave(const wchar_t* path, DWORD ms) {
   CloseHandle(f);
 }
 
+TEST_F(CoreTest, MessageBoxesFitTheScreenTheirTextWrappedAndTheirButtonsBelowIt) {
+  const struct {
+    const wchar_t* text;
+    UINT type;
+    int answer;
+  } kCases[] = {
+      {L"Short.", MB_OK, IDOK},
+      {L"There is a same named file in Ringtone folder. Do you want to change the name to Chime01.wav?",
+       MB_YESNO | MB_ICONQUESTION, IDNO},
+      {L"The ringtone settings could not be saved. Retry, or Cancel to close without saving them.",
+       MB_RETRYCANCEL | MB_ICONERROR, IDCANCEL},
+  };
+  const int screen = GetSystemMetrics(SM_CXSCREEN);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(Narrow(c.text));
+    int answer = 0;
+    std::thread shown([&] { answer = MessageBoxW(nullptr, c.text, L"Fit", c.type); });
+    HWND box = nullptr;
+    ASSERT_TRUE(harness::WaitUntil([&] {
+      box = FindWindowW(L"#32770", L"Fit");
+      return box && IsWindowVisible(box);
+    }, 5000));
+    RECT outer, text;
+    GetWindowRect(box, &outer);
+    GetWindowRect(GetDlgItem(box, 0xFFFF), &text);
+    EXPECT_GE(outer.left, 0);
+    EXPECT_LE(outer.right, screen);
+    EXPECT_TRUE(text.left >= outer.left && text.right <= outer.right) << "the text inside the box";
+    int buttons = 0;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t cls[16] = L"";
+      GetClassNameW(child, cls, 16);
+      if (lstrcmpiW(cls, L"Button") != 0) continue;
+      ++buttons;
+      RECT r;
+      GetWindowRect(child, &r);
+      EXPECT_TRUE(r.left >= outer.left && r.right <= outer.right && r.bottom <= outer.bottom) << "a button inside";
+      EXPECT_GE(r.top, text.bottom) << "a button below the text";
+    }
+    EXPECT_GE(buttons, 1);
+    PostMessageW(box, WM_COMMAND, c.answer, 0);
+    shown.join();
+    EXPECT_EQ(c.answer, answer);
+  }
+}
+
 TEST_F(CoreTest, SoundsPlayedAreLoggedWithTheirLength) {
   WriteWave(L"\\Temp\\Ring.wav", 250);
   EXPECT_TRUE(sndPlaySoundW(L"\\Temp\\Ring.wav", SND_ASYNC));
