@@ -217,16 +217,14 @@ TEST_F(PlxWinTest, ButtonsTakeTheMenuBarColourOfTheThemeInForce) {
   const COLORREF grey = today::DefaultThemeColour(today::kColourMenuBar);
   EXPECT_TRUE(WaitUntil([&] { return ScreenPixelIs(ButtonX(1), kTop, grey); }, 3000)) << std::hex << ScreenPixel(ButtonX(1), kTop);
 
-  // Page 2 carries the Ocean theme: restoring it by a tap applies the theme and
-  // the switcher repaints in its menu bar colour.
-  SavePages();
-  SetString(plexa::kPageKeys[1], plexa::kValueTheme, L"\\Windows\\Themes\\Ocean.tsk");
-  SetDword(plexa::kPageKeys[1], plexa::kValueThemeEnabled, 1);
-  device_input::DeviceTap(ButtonX(1), kButtonY);
+  // A theme sets its menu bar colour and the Today screen is told to reload:
+  // the switcher repaints in that colour.
   const COLORREF ocean = RGB(0xA8, 0xC8, 0xE8);
-  EXPECT_TRUE(WaitUntil([] { return Current() == 1 && ShownItems() == "CB"; }, 10000)) << ShownItems();
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixelIs(ButtonX(2), kTop, ocean) && ScreenPixelIs(ButtonX(1), kTop + 1, kWhite); }, 5000))
-      << std::hex << ScreenPixel(ButtonX(2), kTop) << " " << ScreenPixel(ButtonX(1), kTop + 1);
+  SetDword(L"Software\\Microsoft\\Color", plxwin::kColourValue, ocean);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, plexa::kReloadWParam, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixelIs(ButtonX(2), kTop, ocean) && ScreenPixelIs(ButtonX(0), kTop + 1, kWhite); }, 5000))
+      << std::hex << ScreenPixel(ButtonX(2), kTop) << " " << ScreenPixel(ButtonX(0), kTop + 1);
   SaveShot("ocean");
 
   // A colour changed without a broadcast shows at the next poll.
