@@ -139,7 +139,7 @@ LRESULT CSwitcher::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
           SendMessageW(window_, WM_CLOSE, 0, 0);
           return 0;
         case IDM_SETTINGS:
-          kit::ShellStart(kOptionsShortcut);
+          kit::ShellStart(plexa::kOptionsShortcut);
           return 0;
         default:
           break;

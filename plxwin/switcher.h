@@ -39,8 +39,6 @@ constexpr int kMenuTop = 257;
 // it looks meanwhile.
 constexpr DWORD kMenuBarWaitMs = 5000;
 constexpr DWORD kMenuBarLookMs = 100;
-// What "Settings" runs.
-constexpr wchar_t kOptionsShortcut[] = L"\\Windows\\PlxOption.lnk";
 // The background colour: a theme's colour value, or the theme colour query's answer.
 constexpr wchar_t kColourValue[] = L"7";
 constexpr DWORD kColourQuery = 0x10000007;

@@ -25,6 +25,8 @@ constexpr int kPageCount = 4;
 constexpr const wchar_t* kPageKeys[kPageCount] = {
     L"SOFTWARE\\KOVI\\Plexa\\Page1", L"SOFTWARE\\KOVI\\Plexa\\Page2",
     L"SOFTWARE\\KOVI\\Plexa\\Page3", L"SOFTWARE\\KOVI\\Plexa\\Page4"};
+// The options program's shortcut, which the switcher and the Today item run.
+constexpr wchar_t kOptionsShortcut[] = L"\\Windows\\PlxOption.lnk";
 // The suite's own Today item: its template laid down at installation, and the
 // name its key has in the Today list, the dump and the pages.
 constexpr wchar_t kOwnItemTemplateKey[] = L"SOFTWARE\\KOVI\\Plexa\\KOVI Plexa";

@@ -306,6 +306,9 @@ TEST_F(PlxOptionTest, ClosingInTrayModeTakesTheTodayItemAwayAndLeavesOneStartupS
 
 TEST_F(PlxOptionTest, ClosingInTrayModeStartsTheSwitcherOnce) {
   if (GetFileAttributesW(kSwitcher) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "the switcher is not on this device";
+  // The switcher places itself over the Today menu bar: the device has booted.
+  ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
+  ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kMenuWorkerClass, 10000));
   Open();
   ASSERT_FALSE(HasFailure());
   Close();

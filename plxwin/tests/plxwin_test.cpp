@@ -189,8 +189,8 @@ TEST_F(PlxWinTest, TapAndHoldOpensTheMenuAt257WhoseExitEndsTheSwitcher) {
 TEST_F(PlxWinTest, SettingsInTheMenuRunsTheOptionsShortcut) {
   ASSERT_TRUE(BootWithItems());
   // The options shortcut points at a probe that records its start.
-  DeleteFileW(plxwin::kOptionsShortcut);
-  ASSERT_TRUE(SHCreateShortcut(const_cast<wchar_t*>(plxwin::kOptionsShortcut),
+  DeleteFileW(plexa::kOptionsShortcut);
+  ASSERT_TRUE(SHCreateShortcut(const_cast<wchar_t*>(plexa::kOptionsShortcut),
                                const_cast<wchar_t*>(L"\"\\Windows\\probe.exe\" regset Started settings")));
   ASSERT_NE(nullptr, StartSwitcher());
   device_input::DeviceHold(ButtonX(0), kButtonY, 1200);
@@ -207,7 +207,7 @@ TEST_F(PlxWinTest, SettingsInTheMenuRunsTheOptionsShortcut) {
                         &size) == ERROR_SUCCESS;
   }, 10000));
   EXPECT_STREQ(L"settings", started);
-  DeleteFileW(plxwin::kOptionsShortcut);
+  DeleteFileW(plexa::kOptionsShortcut);
 }
 
 TEST_F(PlxWinTest, ButtonsTakeTheMenuBarColourOfTheThemeInForce) {
