@@ -14,6 +14,7 @@ import zlib
 
 image, out = sys.argv[1], sys.argv[2]
 WIN = "\\Windows"
+PLATFORM_LIST = "synclink-platform.txt"
 PROGRAMS = "\\Windows\\Start Menu\\Programs"
 TODAY_TEMPLATE = "SOFTWARE\\KOVI\\Plexa\\KOVI Plexa"
 PIM_MENU = "SOFTWARE\\Microsoft\\PimApps\\PimExtensions\\Contacts\\AddIns\\PimMenu"
@@ -129,6 +130,18 @@ def main():
     with open(os.path.join(out, "suite-files.txt"), "w", encoding="ascii") as f:
         for device in sorted(suite_files):
             f.write(device.strip("\\").replace("\\", "/") + "\n")
+    # The platform's own files, which no package may replace: the link agent
+    # reads this list on the device.
+    platform = []
+    suite = {d.lower() for d in suite_files}
+    for folder, _, names in os.walk(os.path.join(image, "Windows")):
+        for n in names:
+            rel = os.path.relpath(os.path.join(folder, n), image).replace(os.sep, "\\")
+            device = "\\" + rel
+            if device.lower() not in suite and n != PLATFORM_LIST:
+                platform.append(device)
+    with open(os.path.join(image, "Windows", PLATFORM_LIST), "w", encoding="ascii", newline="") as f:
+        f.write("".join(d + "\r\n" for d in sorted(platform)))
 
 
 main()

@@ -32,6 +32,31 @@ int CPackageInstaller::MakeFolders(const std::wstring &path) {
   return 1;
 }
 
+std::wstring CPackageInstaller::PlatformFileIn(const CPackage &package) {
+  std::string list;
+  HANDLE f = CreateFileW(kPlatformListPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f != INVALID_HANDLE_VALUE) {
+    list.resize(256 * 1024);
+    DWORD got = 0;
+    if (!ReadFile(f, &list[0], static_cast<DWORD>(list.size()), &got, nullptr)) got = 0;
+    list.resize(got);
+    CloseHandle(f);
+  }
+  std::vector<std::string> places;
+  for (const CPackageFile &file : package.files) places.push_back(file.target);
+  for (const CPackageShortcut &shortcut : package.shortcuts) places.push_back(shortcut.path);
+  for (size_t at = 0; at < list.size();) {
+    size_t end = list.find('\n', at);
+    if (end == std::string::npos) end = list.size();
+    std::string line = list.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string &place : places)
+      if (!line.empty() && lstrcmpiA(line.c_str(), place.c_str()) == 0) return Widen(place);
+    at = end + 1;
+  }
+  return L"";
+}
+
 std::vector<std::wstring> CPackageInstaller::RecordedFiles(const std::wstring &product) {
   std::vector<std::wstring> files;
   HKEY key;
@@ -106,6 +131,11 @@ int CPackageInstaller::Install(const CPackageCabinet &cabinet, std::wstring *sum
   auto drop = [&pending]() {
     for (const Pending &p : pending) DeleteFileW(p.temporary.c_str());
   };
+  const std::wstring platformFile = PlatformFileIn(package);
+  if (!platformFile.empty()) {
+    *error = L"the package would replace the platform's " + platformFile;
+    return 0;
+  }
 
   // 1. Everything written beside its place; the first failure undoes it all.
   for (const CPackageFile &file : package.files) {

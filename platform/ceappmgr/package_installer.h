@@ -19,6 +19,9 @@ namespace ceappmgr {
 // kInstalledFilesValue, a multi-string of device paths).
 constexpr wchar_t kInstalledKey[] = L"Software\\Tarvo\\Installed";
 constexpr wchar_t kInstalledFilesValue[] = L"Files";
+// The platform's own files (device paths, one a line), written with the
+// device image: no package may replace one of them.
+constexpr wchar_t kPlatformListPath[] = L"\\Windows\\synclink-platform.txt";
 
 class CPackageInstaller {
  public:
@@ -34,6 +37,8 @@ class CPackageInstaller {
 
  private:
   static int MakeFolders(const std::wstring &path);
+  // The first place of the package that is a platform file, or empty.
+  static std::wstring PlatformFileIn(const CPackage &package);
   static int WriteSettings(const CPackage &package, std::wstring *error);
   static void Record(const std::wstring &product, const std::vector<std::wstring> &files);
 };

@@ -245,6 +245,15 @@ TEST_F(AppMgrTest, RefusesBadPackagesAndLeavesNothingOfThemOnTheDevice) {
   EXPECT_EQ(L"", RegText(L"ControlPanel\\Password", L"Redirect"));
   EXPECT_EQ(L"", RegText(kPimMenuKey, L"Dll"));
   EXPECT_FALSE(Exists(L"\\Windows\\Rings\\Bells.wav.tarvo-new"));
+
+  // A package that keeps to the rules but would replace a file of the
+  // platform: only the device knows its own files, and refuses.
+  Stage(kBad, L"Platform");
+  RunAppMgr(L"\"D:\\Setup\\Platform.ini\"", "appmgr: the device refused Platform: ");
+  EXPECT_NE(std::string::npos,
+            harness::DeviceLogText().find("the package would replace the platform's \\Windows\\coredll.dll"));
+  EXPECT_EQ(ReadFileBytes((std::wstring(TARVO_IMAGE) + L"\\Windows\\coredll.dll").c_str()),
+            ReadFileBytes(L"\\Windows\\coredll.dll"));
 }
 
 TEST_F(AppMgrTest, SaysSoWhenNoDeviceIsConnected) {

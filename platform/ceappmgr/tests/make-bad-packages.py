@@ -21,6 +21,7 @@ BAD = {
                "SETTING\tHKLM\tControlPanel\\Password\tRedirect\tSZ\t\\Windows\\evil.exe\r\nEND\r\n",
                [("evil.exe", b"MZ badkey")]),
     "Unlisted": ("FILE\tevil.exe\t\\Windows\\evil.exe\r\nEND\r\n", [("evil.exe", b"MZ"), ("extra.dll", b"MZ extra")]),
+    "Platform": ("FILE\tcoredll.dll\t\\Windows\\coredll.dll\r\nEND\r\n", [("coredll.dll", b"MZ not the platform")]),
     "NoEnd": ("FILE\tevil.exe\t\\Windows\\evil.exe\r\n", [("evil.exe", b"MZ noend")]),
 }
 
