@@ -33,7 +33,8 @@ HMENU MakeMenu() {
 
 }  // namespace
 
-int CViewerWindow::Create(HINSTANCE instance, int show) {
+int CViewerWindow::Create(HINSTANCE instance, int show, uint16_t port) {
+  port_ = port;
   WNDCLASSW wc = {};
   wc.lpfnWndProc = Proc;
   wc.hInstance = instance;
@@ -59,7 +60,7 @@ int CViewerWindow::Create(HINSTANCE instance, int show) {
 DWORD WINAPI CViewerWindow::AcceptThread(void *self) {
   auto *w = static_cast<CViewerWindow *>(self);
   // The port may be held for a while by another viewer: tried again each second.
-  while (!w->link_.Listen(remote::kRemotePort, 0)) Sleep(kAcceptSliceMs);
+  while (!w->link_.Listen(w->port_, 0)) Sleep(kAcceptSliceMs);
   InterlockedExchange(&w->listening_, 1);
   for (;;) {
     if (!w->link_.Connected()) {
@@ -91,6 +92,15 @@ LRESULT CViewerWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       OnTick();
       return 0;
+    case WM_GETMINMAXINFO: {
+      // The device screen at its size, even where this screen is smaller.
+      RECT r = {0, 0, static_cast<LONG>(width_) * zoom_, static_cast<LONG>(height_) * zoom_};
+      AdjustWindowRect(&r, GetWindowLongW(wnd_, GWL_STYLE), TRUE);
+      auto *info = reinterpret_cast<MINMAXINFO *>(lp);
+      if (info->ptMaxTrackSize.x < r.right - r.left) info->ptMaxTrackSize.x = r.right - r.left;
+      if (info->ptMaxTrackSize.y < r.bottom - r.top) info->ptMaxTrackSize.y = r.bottom - r.top;
+      return 0;
+    }
     case WM_COMMAND:
       OnCommand(LOWORD(wp));
       return 0;
@@ -144,9 +154,9 @@ void CViewerWindow::SetZoom(int zoom) {
 void CViewerWindow::UpdateTitle() {
   std::wstring title = kViewerTitle;
   if (!listening_) {
-    title += L" - port " + std::to_wstring(remote::kRemotePort) + L" is taken; trying again";
+    title += L" - port " + std::to_wstring(port_) + L" is taken; trying again";
   } else if (!connected_) {
-    title += L" - waiting for the device on port " + std::to_wstring(remote::kRemotePort);
+    title += L" - waiting for the device on port " + std::to_wstring(port_);
   } else {
     const remote::CHelloInfo &hello = link_.Hello();
     title += L" - connected to " + std::wstring(hello.host.begin(), hello.host.end()) + L", " +

@@ -27,9 +27,9 @@ class CViewerWindow {
   CViewerWindow(const CViewerWindow &) = delete;
   CViewerWindow &operator=(const CViewerWindow &) = delete;
 
-  // Makes the window and starts listening for the device; 0 when the window
-  // cannot be made.
-  int Create(HINSTANCE instance, int show);
+  // Makes the window and starts listening for the device on port (the
+  // remote display's own unless told); 0 when the window cannot be made.
+  int Create(HINSTANCE instance, int show, uint16_t port);
   HWND Handle() const { return wnd_; }
 
  private:
@@ -47,6 +47,7 @@ class CViewerWindow {
 
   HWND wnd_ = nullptr;
   viewer::CTestViewer link_;
+  uint16_t port_ = 0;
   volatile LONG listening_ = 0;  // set by the accept thread once the port is held
   LONG titleListening_ = 0;
   int zoom_ = 1;

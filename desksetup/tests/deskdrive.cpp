@@ -8,6 +8,7 @@
 //   deskdrive wait TITLE SECONDS      until such a window shows
 //   deskdrive checked TITLE CONTROL   1 or 0: the check box's state
 //   deskdrive shown CLASS SECONDS     until a window of the class shows
+//   deskdrive command TITLE ID        the menu command ID, as a click on its item gives it
 #include <windows.h>
 
 #include <cstdio>
@@ -117,6 +118,7 @@ int wmain(int argc, wchar_t **argv) {
     printf("%d\n", SendMessageW(Control(w, argv[3]), BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
     return 0;
   }
+  if (verb == L"command" && argc == 4) return PostMessageW(w, WM_COMMAND, _wtoi(argv[3]), 0) ? 0 : 1;
   if (verb == L"clickat" && argc == 5) {
     POINT p = {_wtoi(argv[3]), _wtoi(argv[4])};
     ClientToScreen(w, &p);

@@ -144,8 +144,26 @@ for _ in $(seq 20); do
 done
 check "the viewer's window shows the device screen, pixel for pixel" 1 $same
 [ $same = 1 ] || { cp "$work/device.png" "$shots/desktop_e2e-device.png"; cp "$work/desktop.png" "$shots/desktop_e2e-viewer.png"; }
-# A click on the Start icon in the viewer's window.
-desk clickat "Mirrview - connected" 12 12 >/dev/null
+# At 2:1 (View > Double size) each device pixel is two by two.
+desk command "Mirrview - connected" 102 >/dev/null
+wait_for 10 desk wait "Mirrview - connected" 1
+read -r vx vy vw vh < <(desk where "Mirrview - connected")
+check "the viewer shows the screen at 2:1" "480 640" "$vw $vh"
+same=0
+for _ in $(seq 20); do
+  "$tarvo" screenshot "$work/device.png"
+  "$tarvo" desktop screenshot "$work/desktop.png"
+  convert "$work/device.png" -scale 200% "$work/device2.png"
+  if [ "$(pixels565 "$work/device2.png" 0 0 480 640)" = "$(pixels565 "$work/desktop.png" "$vx" "$vy" 480 640)" ]; then
+    same=1
+    break
+  fi
+  sleep 0.5
+done
+check "at 2:1 too" 1 $same
+[ $same = 1 ] || { cp "$work/device.png" "$shots/desktop_e2e-device2.png"; cp "$work/desktop.png" "$shots/desktop_e2e-viewer2.png"; }
+# A click on the Start icon in the viewer's window (at 2:1, twice as far in).
+desk clickat "Mirrview - connected" 24 24 >/dev/null
 check "a click in the viewer reaches the device" 0 "$(device_wait TarvoStartMenu 10; echo $?)"
 "$tarvo" screenshot "$shots/desktop_e2e-after-click.png"
 
