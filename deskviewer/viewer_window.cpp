@@ -35,6 +35,15 @@ HMENU MakeMenu() {
 
 int CViewerWindow::Create(HINSTANCE instance, int show, uint16_t port) {
   port_ = port;
+  wchar_t text[32] = {};
+  DWORD size = sizeof(text);
+  if (RegGetValueW(HKEY_CURRENT_USER, kViewerKey, kListenAddressValue, RRF_RT_REG_SZ, nullptr, text, &size) ==
+      ERROR_SUCCESS) {
+    char dotted[32] = {};
+    WideCharToMultiByte(CP_ACP, 0, text, -1, dotted, sizeof(dotted) - 1, nullptr, nullptr);
+    const unsigned long a = inet_addr(dotted);
+    if (a != INADDR_NONE) address_ = ntohl(a);
+  }
   WNDCLASSW wc = {};
   wc.lpfnWndProc = Proc;
   wc.hInstance = instance;
@@ -60,7 +69,7 @@ int CViewerWindow::Create(HINSTANCE instance, int show, uint16_t port) {
 DWORD WINAPI CViewerWindow::AcceptThread(void *self) {
   auto *w = static_cast<CViewerWindow *>(self);
   // The port may be held for a while by another viewer: tried again each second.
-  while (!w->link_.Listen(w->port_, 0)) Sleep(kAcceptSliceMs);
+  while (!w->link_.Listen(w->port_, 0, w->address_)) Sleep(kAcceptSliceMs);
   InterlockedExchange(&w->listening_, 1);
   for (;;) {
     if (!w->link_.Connected()) {

@@ -18,6 +18,10 @@ namespace deskviewer {
 
 constexpr wchar_t kViewerClass[] = L"TarvoDesktopViewer";
 constexpr wchar_t kViewerTitle[] = L"Mirrview";
+// The address of this machine it listens on (HKCU string, dotted), when not
+// the loopback address 127.0.0.1: where the device's Remote is told to connect.
+constexpr wchar_t kViewerKey[] = L"Software\\Tarvo\\Mirrview";
+constexpr wchar_t kListenAddressValue[] = L"ListenAddress";
 // Menu commands.
 enum : UINT { kCmdZoom1 = 101, kCmdZoom2 = 102, kCmdPaste = 103, kCmdDisconnect = 104, kCmdExit = 105 };
 
@@ -48,6 +52,7 @@ class CViewerWindow {
   HWND wnd_ = nullptr;
   viewer::CTestViewer link_;
   uint16_t port_ = 0;
+  uint32_t address_ = INADDR_LOOPBACK;  // host byte order
   volatile LONG listening_ = 0;  // set by the accept thread once the port is held
   LONG titleListening_ = 0;
   int zoom_ = 1;

@@ -73,6 +73,38 @@ d = sys.stdin.buffer.read()
 print(bytes(b for i in range(0, len(d), 3) for b in ((d[i] >> 3) << 3 | (d[i+1] >> 5), ((d[i+1] >> 2) & 7) << 5 | d[i+2] >> 3)).hex())'
 }
 
+# viewer_shows_device SCALE: 1 once the viewer's client area (at vx, vy) shows
+# the device screen at that scale, pixel for pixel, within 10 s; else 0, with
+# both pictures kept beside the results.
+viewer_shows_device() {
+  local w=$((240 * $1)) h=$((320 * $1)) _
+  for _ in $(seq 20); do
+    "$tarvo" screenshot "$work/device.png"
+    "$tarvo" desktop screenshot "$work/desktop.png"
+    convert "$work/device.png" -scale "$((100 * $1))%" "$work/device-scaled.png"
+    if [ "$(pixels565 "$work/device-scaled.png" 0 0 $w $h)" = "$(pixels565 "$work/desktop.png" "$vx" "$vy" $w $h)" ]; then
+      echo 1
+      return
+    fi
+    sleep 0.5
+  done
+  cp "$work/device.png" "$shots/desktop_e2e-device-$1.png"
+  cp "$work/desktop.png" "$shots/desktop_e2e-viewer-$1.png"
+  echo 0
+}
+
+# The remote display's port is the protocol's, 987, and other tests of this
+# machine listen on 127.0.0.1:987: this test's viewer listens on an address of
+# the loopback network of its own, and the device's Remote is told to connect there.
+h=$(printf '%s' "$work" | cksum | cut -d' ' -f1)
+viewer_address=127.$((h % 200 + 20)).$((h / 200 % 250 + 1)).$((h / 50000 % 250 + 1))
+# reg_add STATE ARGS: wine reg add in the prefix of that state file.
+reg_add() {
+  local state=$1
+  shift
+  (. "$state"; export DISPLAY WINEPREFIX; wine reg add "$@" /f </dev/null >/dev/null 2>&1)
+}
+
 # --- a device without the suite, and the desktop beside it ---------------------
 "$tarvo" run --root "$root" --without-suite >"$work/run.out" 2>&1
 check "the bare device boots" 0 $?
@@ -80,6 +112,8 @@ check "it has no ToneDesk" 0 "$(ls "$root/Windows/ToneDesk.exe" 2>/dev/null | wc
 check "it has no lock screen" 0 "$(ls "$root/Windows/gardo.cpl" 2>/dev/null | wc -l)"
 "$tarvo" desktop >"$work/desktop.out" 2>&1
 check "the desktop starts" 0 $?
+reg_add "$work/build/run/desktop-state" 'HKCU\Software\Tarvo\Mirrview' /v ListenAddress /d "$viewer_address"
+reg_add "$work/build/run/state" 'HKLM\ControlPanel\KOVI Remote' /v Host /d "$viewer_address"
 
 # --- DeskSetup by clicks: Remote, Password and Callora -----------------------------
 page1="Install KOVI Software - Step 1 of 3"
@@ -132,36 +166,13 @@ check "Remote runs" 0 "$(device_has REMOTE_CLASS 10; echo $?)"
 check "Remote connects to the desktop viewer" 0 "$(desk wait "Mirrview - connected" 20 >/dev/null; echo $?)"
 read -r vx vy vw vh < <(desk where "Mirrview - connected")
 check "the viewer shows the screen at 1:1" "240 320" "$vw $vh"
-same=0
-for _ in $(seq 20); do
-  "$tarvo" screenshot "$work/device.png"
-  "$tarvo" desktop screenshot "$work/desktop.png"
-  if [ "$(pixels565 "$work/device.png" 0 0 240 320)" = "$(pixels565 "$work/desktop.png" "$vx" "$vy" 240 320)" ]; then
-    same=1
-    break
-  fi
-  sleep 0.5
-done
-check "the viewer's window shows the device screen, pixel for pixel" 1 $same
-[ $same = 1 ] || { cp "$work/device.png" "$shots/desktop_e2e-device.png"; cp "$work/desktop.png" "$shots/desktop_e2e-viewer.png"; }
+check "the viewer's window shows the device screen, pixel for pixel" 1 "$(viewer_shows_device 1)"
 # At 2:1 (View > Double size) each device pixel is two by two.
 desk command "Mirrview - connected" 102 >/dev/null
 wait_for 10 desk wait "Mirrview - connected" 1
 read -r vx vy vw vh < <(desk where "Mirrview - connected")
 check "the viewer shows the screen at 2:1" "480 640" "$vw $vh"
-same=0
-for _ in $(seq 20); do
-  "$tarvo" screenshot "$work/device.png"
-  "$tarvo" desktop screenshot "$work/desktop.png"
-  convert "$work/device.png" -scale 200% "$work/device2.png"
-  if [ "$(pixels565 "$work/device2.png" 0 0 480 640)" = "$(pixels565 "$work/desktop.png" "$vx" "$vy" 480 640)" ]; then
-    same=1
-    break
-  fi
-  sleep 0.5
-done
-check "at 2:1 too" 1 $same
-[ $same = 1 ] || { cp "$work/device.png" "$shots/desktop_e2e-device2.png"; cp "$work/desktop.png" "$shots/desktop_e2e-viewer2.png"; }
+check "at 2:1 too" 1 "$(viewer_shows_device 2)"
 # A click on the Start icon in the viewer's window (at 2:1, twice as far in).
 desk clickat "Mirrview - connected" 24 24 >/dev/null
 check "a click in the viewer reaches the device" 0 "$(device_wait TarvoStartMenu 10; echo $?)"

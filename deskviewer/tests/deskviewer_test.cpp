@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device_test.h"
+#include "free_port.h"
 #include "hello_block.h"
 #include "remote_wire.h"
 #include "viewer_window.h"
@@ -18,18 +19,6 @@
 using harness::DeviceTest;
 
 namespace {
-
-uint16_t FreePort() {
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in at = {};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr *>(&at), sizeof(at));
-  int size = sizeof(at);
-  getsockname(s, reinterpret_cast<sockaddr *>(&at), &size);
-  closesocket(s);
-  return ntohs(at.sin_port);
-}
 
 std::wstring TitleOf(HWND w) {
   wchar_t text[256] = {};
@@ -49,7 +38,7 @@ class ViewerTest : public DeviceTest {
     DeviceTest::SetUp();
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
-    port_ = FreePort();
+    port_ = harness::FreeLoopbackPort();
     ASSERT_NE(nullptr, StartProgram(TARVO_DESKTOP_DIR L"\\Mirrview.exe", std::to_wstring(port_).c_str()));
     window_ = harness::WaitForWindow(deskviewer::kViewerClass, 10000);
     ASSERT_NE(nullptr, window_);

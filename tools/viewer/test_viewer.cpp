@@ -35,7 +35,7 @@ CTestViewer::~CTestViewer() {
   if (started_) WSACleanup();
 }
 
-int CTestViewer::Listen(uint16_t port, DWORD waitMs) {
+int CTestViewer::Listen(uint16_t port, DWORD waitMs, uint32_t listenAddress) {
   if (!started_) {
     WSADATA data;
     if (WSAStartup(0x0202, &data) != 0) return 0;
@@ -55,7 +55,7 @@ int CTestViewer::Listen(uint16_t port, DWORD waitMs) {
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(listenAddress);
     if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         listen(listener_, 4) == 0)
       return 1;

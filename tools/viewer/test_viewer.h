@@ -25,9 +25,10 @@ class CTestViewer {
   CTestViewer(const CTestViewer&) = delete;
   CTestViewer& operator=(const CTestViewer&) = delete;
 
-  // Listens on 127.0.0.1:port; while another viewer holds the port, waits
-  // up to waitMs for it. 1 on success.
-  int Listen(uint16_t port = remote::kRemotePort, DWORD waitMs = 60000);
+  // Listens on 127.0.0.1:port (or another address of this machine, in host
+  // byte order); while another viewer holds the port, waits up to waitMs for
+  // it. 1 on success.
+  int Listen(uint16_t port = remote::kRemotePort, DWORD waitMs = 60000, uint32_t address = INADDR_LOOPBACK);
   // Waits up to timeoutMs for a device, reads its hello block and, unless
   // told not to, starts reading what it sends. 1 when a device connected and greeted.
   int Accept(DWORD timeoutMs, bool read = true);

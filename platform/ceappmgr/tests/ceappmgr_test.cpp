@@ -11,6 +11,7 @@
 
 #include "ceappmgr.h"
 #include "device_test.h"
+#include "free_port.h"
 #include "package_installer.h"
 #include "sync_link.h"
 
@@ -48,19 +49,6 @@ std::wstring RegText(const wchar_t *key, const wchar_t *name) {
   return text;
 }
 
-// A port of this machine that nothing listens on now.
-uint16_t FreePort() {
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in at = {};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr *>(&at), sizeof(at));
-  int size = sizeof(at);
-  getsockname(s, reinterpret_cast<sockaddr *>(&at), &size);
-  closesocket(s);
-  return ntohs(at.sin_port);
-}
-
 class AppMgrTest : public DeviceTest {
  protected:
   void SetUp() override {
@@ -75,7 +63,7 @@ class AppMgrTest : public DeviceTest {
     // prefix rely on it, so it is put back at the end.
     for (const wchar_t *name : kPimMenuValues) pimMenu_.push_back(RegText(kPimMenuKey, name));
     harness::DeleteKeyTree(HKEY_LOCAL_MACHINE, kPimMenuKey);
-    port_ = FreePort();
+    port_ = harness::FreeLoopbackPort();
     HKEY key;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, ceappmgr::kLinkKey, 0, nullptr, 0, KEY_WRITE,
                                              nullptr, &key, nullptr));
