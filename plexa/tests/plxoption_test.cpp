@@ -393,6 +393,21 @@ TEST_F(PlxOptionTest, TheListShowsTheDumpInThePagesOrderAndSavesTheRowsFromOrder
   EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, plexa::kPageKeys[1], plexa::kValueDate));
 }
 
+TEST_F(PlxOptionTest, AnItemWithALongKeyNameIsSavedUnderItsOwnName) {
+  // Longer than the 128 characters a name was once held in; the registry takes up to 255.
+  const std::wstring name = L"Weather " + std::wstring(230, L'w');
+  RegisterItem(Item(name.c_str()), nullptr, 2, 1, 40);
+  Open();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_TRUE(WaitUntil([&] { return Rows().size() == 5; }, 5000)) << Joined(Rows());
+  TapRow(4, true);
+  Close();
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, PageEntry(0, name.c_str()), plexa::kValueEnabled));
+  EXPECT_EQ("4:8", Value(HKEY_LOCAL_MACHINE, PageEntry(0, name.c_str()), plexa::kValueOrder));
+  EXPECT_EQ(4u, SubKeys(HKEY_LOCAL_MACHINE, plexa::kPageKeys[0]).size()) << Names(SubKeys(HKEY_LOCAL_MACHINE, plexa::kPageKeys[0]));
+  EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, Item(name.c_str()), plexa::kValueEnabled));
+}
+
 TEST_F(PlxOptionTest, UpDownNoneAndRemoveByTaps) {
   RegisterItem(Item(plexa::kCarrierItemName), L"\\Windows\\TodayOwner.dll", 4, 1, 40);
   RegisterItem(Item(L"Builtin"), nullptr, 2, 1, 50);
