@@ -274,6 +274,9 @@ void CPlexaWnd::SaveAndApply() {
   } else {
     PlaceSwitcher();
   }
+  // The Today item came or went after the restore's reload: the Today screen
+  // is told again, so that it shows the page buttons the user chose.
+  plexa::ReloadTodayScreen();
 }
 
 void CPlexaWnd::PlaceTodayItem() {

@@ -333,6 +333,21 @@ int ApplyTheme(const wchar_t* theme) {
   return 1;
 }
 
+void ReloadTodayScreen() {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                     reinterpret_cast<LPCWSTR>(&BroadcastReload), &self);
+  HANDLE sender = CreateThread(nullptr, 0, BroadcastReload, self, 0, nullptr);
+  if (sender) {
+    // A wait for this broadcast ends when it is delivered; one still under way
+    // goes on by itself.
+    if (g_broadcast) CloseHandle(g_broadcast);
+    g_broadcast = sender;
+  } else if (self) {
+    FreeLibrary(self);
+  }
+}
+
 void RestorePage(int page, int dateOff, int prune) {
   if (page < 0 || page >= kPageCount) return;
   const wchar_t* pageKey = kPageKeys[page];
@@ -353,16 +368,7 @@ void RestorePage(int page, int dateOff, int prune) {
     }
   }
   if (dateOff) WriteDWORDTo(kTodayKey, kValueDate, 0);
-  HMODULE self = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                     reinterpret_cast<LPCWSTR>(&BroadcastReload), &self);
-  HANDLE sender = CreateThread(nullptr, 0, BroadcastReload, self, 0, nullptr);
-  if (sender) {
-    if (g_broadcast) CloseHandle(g_broadcast);
-    g_broadcast = sender;
-  } else if (self) {
-    FreeLibrary(self);
-  }
+  ReloadTodayScreen();
   WriteDWORDTo(kPlexaKey, kValueCurrent, static_cast<DWORD>(page));
   Sleep(kRestoreSettleMs);
 }

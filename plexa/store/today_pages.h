@@ -9,7 +9,7 @@
 // Names in this file:
 //   registry keys and values of the store and of the platform's Today screen
 //   kReloadWParam, kRestoreSettleMs, kThemeWaitMs, kThemeClass, kDefaultTheme
-//   RestorePage, WaitForReloadBroadcast, SnapshotItems, CopyItemKey, RemoveItemEverywhere,
+//   RestorePage, ReloadTodayScreen, WaitForReloadBroadcast, SnapshotItems, CopyItemKey, RemoveItemEverywhere,
 //   CheckDumpEntry, PruneDisabledItems, DisableAllItems, EnablePageItems,
 //   ApplyTheme, WriteSkin, SetUseStartImage, IsCurrentSkin
 #pragma once
@@ -94,7 +94,11 @@ constexpr DWORD kItemNameChars = 260;
 // reload and records the page as "Current". Other indexes change nothing.
 void RestorePage(int page, int dateOff, int prune);
 
-// Waits up to timeoutMs for the last restore's reload broadcast to reach every
+// Tells the Today screen to reload its items, without waiting: the reload
+// message goes to every top-level window from a thread of its own.
+void ReloadTodayScreen();
+
+// Waits up to timeoutMs for the last reload broadcast to reach every
 // window, serving this thread's messages meanwhile; 1 when it has (or there
 // was none). A program that ends right after a restore calls it first: the
 // broadcast runs on a thread of its own, which would end with the program.

@@ -639,7 +639,7 @@ class TodayPagesScreenTest : public PlxOptionTest {
     EXPECT_TRUE(WaitUntil([&] { return harness::ControlText(field) == path; }, 5000)) << Narrow(harness::ControlText(field));
   }
   // Taps OK, then waits until the Today screen has loaded the page's items
-  // and shows its background; the items it loaded, as "name;" in load order.
+  // and shows its background; the items it shows, as "name;" in load order.
   std::string TapOkAndWatchTheReload(COLORREF background) {
     const size_t before = harness::DeviceLogText().size();
     TapOk();
@@ -652,10 +652,24 @@ class TodayPagesScreenTest : public PlxOptionTest {
     // The reload is done once the log has settled.
     Sleep(1500);
     const std::string log = harness::DeviceLogText().substr(before);
+    std::vector<std::string> items;
     for (size_t at = log.find("item loaded "); at != std::string::npos; at = log.find("item loaded ", at + 1)) {
       const size_t start = at + 12, end = log.find_first_of("\r\n", start);
-      loaded += log.substr(start, end - start) + ";";
+      items.push_back(log.substr(start, end - start));
     }
+    // Closing reloads the Today screen more than once; each reload loads the
+    // same items, so the log holds one list repeated, which is what it shows.
+    size_t period = items.size();
+    for (size_t p = 1; p < items.size(); ++p) {
+      if (items.size() % p) continue;
+      bool repeats = true;
+      for (size_t i = p; i < items.size() && repeats; ++i) repeats = items[i] == items[i - p];
+      if (repeats) {
+        period = p;
+        break;
+      }
+    }
+    for (size_t i = 0; i < period; ++i) loaded += items[i] + ";";
     return loaded;
   }
   // Keeps what the screen showed beside the test results, for a person to look at.
