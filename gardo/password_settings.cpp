@@ -42,10 +42,6 @@ BOOL WriteScreenString(const wchar_t* name, const wchar_t* text) {
   return key.WriteString(name, text);
 }
 
-bool FolderExists(const wchar_t* path) {
-  return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
-}
-
 }  // namespace
 
 BOOL ReadOwnerRecord(BYTE* buffer, int part) {
@@ -148,10 +144,15 @@ BOOL SetImagePath(const wchar_t* text) { return WriteScreenString(kImagePathValu
 BOOL GetImageName(wchar_t* buffer) { return ReadScreenString(kImageNameValue, buffer); }
 BOOL SetImageName(const wchar_t* text) { return WriteScreenString(kImageNameValue, text); }
 
+bool IsFolder(const wchar_t* path) {
+  const DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 void ResolvePictureFolder(wchar_t* buffer) {
   constexpr wchar_t kPictures[] = L"\\Pictures";
-  if (GetImagePath(buffer) && FolderExists(buffer)) return;
-  if (FolderExists(L"\\My Documents")) {
+  if (GetImagePath(buffer) && IsFolder(buffer)) return;
+  if (IsFolder(L"\\My Documents")) {
     swprintf(buffer, kSettingChars, L"\\My Documents%ls", kPictures);
     return;
   }

@@ -10,7 +10,7 @@
 //   the accessors: ReadOwnerRecord, ReadPasswordType, Get/SetActivePeriod,
 //     IsRedirected, SetRedirected, Get/SetSlideTime, Get/SetDisplayType,
 //     Get/SetImagePath, Get/SetImageName, Get/SetDispMode
-//   ActivePeriodKeyFor, ResolvePictureFolder
+//   ActivePeriodKeyFor, IsFolder, ResolvePictureFolder
 #pragma once
 #include <windows.h>
 
@@ -103,6 +103,9 @@ BOOL GetImagePath(wchar_t* buffer);
 BOOL SetImagePath(const wchar_t* text);
 BOOL GetImageName(wchar_t* buffer);
 BOOL SetImageName(const wchar_t* text);
+
+// Whether path names an existing folder (a file of that name is none).
+bool IsFolder(const wchar_t* path);
 
 // The slide show's folder into buffer (kSettingChars characters): "ImagePath"
 // when that folder exists, else "\My Documents\Pictures" when "\My Documents"

@@ -19,6 +19,8 @@
 #include "device_input.h"
 #include "device_shell.h"
 #include "device_test.h"
+#include "goption.h"
+#include "process_controls.h"
 #include "panel_applet.h"
 #include "password_settings.h"
 #include "shell_session.h"
@@ -376,6 +378,8 @@ TEST_F(GardoTest, ControlPanelMessages) {
   // The applet only starts the settings program: its dialog opens and closes at once.
   EXPECT_EQ(1, applet_(nullptr, launchers::CPL_DBLCLK, 0, 0));
   EXPECT_EQ(nullptr, FindWindowW(L"#32770", L"Password"));
+  EXPECT_NE(nullptr, harness::WaitForWindow(goption::kOptionClass, 10000)) << "the settings program did not start";
+  harness::EndProgramOfWindow(goption::kOptionClass);
 }
 
 TEST_F(GardoTest, AppletAlreadyOpenIsBroughtForwardInsteadOfASecond) {
