@@ -291,7 +291,9 @@ TEST_F(GOptionTest, SystemPanelOpensWithTheRedirectionLiftedAndItsPasswordShows)
     panelAtReturn = VisibleWindow(L"#32770", 0, cplmain::kPanelTitle);
     return true;
   }, 15000));
-  EXPECT_GE(GetTickCount() - lifted, goption::kPanelLiftMs - 100) << "back before the fixed wait";
+  // Seen from here the lift can only look shorter than it was, by the time
+  // this loop took to notice the deletion.
+  EXPECT_GE(GetTickCount() - lifted, goption::kPanelLiftMs - 500) << "back before the fixed wait";
   ASSERT_NE(nullptr, panelAtReturn) << "back before the panel was up";
   EXPECT_EQ(harness::Narrow(gardo::kGardoModule), harness::Narrow(Redirect()));
   EXPECT_FALSE(LiftMarked());

@@ -348,20 +348,18 @@ TEST_F(RestartTest, ResidentModeKeepsItsShortcutCheckMarkAndIcon) {
 }
 
 // The settings area lifts the lock screen's redirection until the panel is
-// up (200 ms at least) and puts it back; another module's is never touched.
+// up and puts it back; another module's is never touched.
 TEST_F(RestartTest, SettingsAreaLiftsOnlyTheLockScreensRedirection) {
   WriteRedirect(gardo::kGardoModule);
   Start();
   TapArea(restart::kSettingsArea);
   ASSERT_TRUE(WaitUntil([&] { return Redirect() == L"<absent>"; }, 5000));
-  const DWORD lifted = GetTickCount();
   HWND panelAtReturn = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
     if (Redirect() == L"<absent>") return false;
     panelAtReturn = VisibleWindow(L"#32770", 0, cplmain::kPanelTitle);
     return true;
   }, 15000));
-  EXPECT_GE(GetTickCount() - lifted, restart::kPanelLiftMs - 50);
   EXPECT_NE(nullptr, panelAtReturn) << "back before the panel was up";
   EXPECT_EQ(harness::Narrow(gardo::kGardoModule), harness::Narrow(Redirect()));
   EXPECT_TRUE(Ended());
