@@ -70,7 +70,6 @@ int CTurnOffScreen::Run(HINSTANCE instance, int show) {
     // A second start shows the running copy, also one hidden in the tray.
     ShowWindow(running, SW_SHOWNA);
     SetWindowPos(running, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    SetForegroundWindow(running);
     return 0;
   }
   // A lift that a killed copy left unfinished is put back first.
@@ -94,7 +93,9 @@ int CTurnOffScreen::Run(HINSTANCE instance, int show) {
   if (StartupShortcutPath(shortcut) && FileExists(shortcut)) {
     EnterResident();
   } else {
-    ShowWindow(window_, show ? show : SW_SHOWNORMAL);
+    // Shown without taking the activation, as a tap would leave it: the
+    // program in front (the Today screen) stays in front behind the panel.
+    ShowWindow(window_, show == SW_HIDE ? SW_HIDE : SW_SHOWNA);
     UpdateWindow(window_);
   }
   HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
@@ -301,6 +302,10 @@ void CTurnOffScreen::ToggleResident() {
 
 void CTurnOffScreen::Finish() {
   if (resident_) {
+    // A hidden panel leaves nothing of it in front.
+    if (GetForegroundWindow() == window_) {
+      if (HWND today = FindWindowW(devshell::kTodayClass, nullptr)) SetForegroundWindow(today);
+    }
     ShowWindow(window_, SW_HIDE);
   } else {
     PostMessageW(window_, WM_CLOSE, 0, 0);

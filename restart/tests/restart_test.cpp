@@ -146,6 +146,13 @@ bool MemoryHolds(DWORD process, const wchar_t* text) {
   return found;
 }
 
+// The Today menu bar, which holds the tray icons, lies under the icon's place.
+bool MenuBarHoldsTheIcon() {
+  wchar_t cls[64] = L"";
+  GetClassNameW(GetAncestor(WindowFromPoint({228, 307}), GA_ROOT), cls, 64);
+  return wcscmp(cls, devshell::kMenuWorkerClass) == 0;
+}
+
 class RestartTest : public harness::DeviceTest {
  protected:
   void SetUp() override {
@@ -212,11 +219,13 @@ TEST_F(RestartTest, AreasCloseTurnOffAndRestartByTaps) {
   const Case cases[] = {
       {"close", restart::kCloseArea, nullptr, true},
       {"turn off", restart::kTurnOffArea, devshell::kLogPowerOff, true},
-      {"restart", restart::kRestartArea, restartLine, false},
+      {"restart", restart::kRestartArea, restartLine, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     logStart_ = harness::DeviceLogText().size();
+    DWORD shell = 0;
+    GetWindowThreadProcessId(FindWindowW(devshell::kTaskBarClass, nullptr), &shell);
     Start();
     TapArea(c.area);
     if (c.logged) {
@@ -225,12 +234,15 @@ TEST_F(RestartTest, AreasCloseTurnOffAndRestartByTaps) {
     if (c.ends) {
       EXPECT_TRUE(Ended()) << "the panel did not finish";
     }
-    // Turned off, the screen comes back on with a key.
+    // Turned off, the screen comes back on with a key; restarted, the
+    // device boots a shell of its own.
     if (c.area == restart::kTurnOffArea) device_input::DeviceKey(VK_SPACE);
-    EndProcessesNamed(L"Restart.exe");
-    if (!FindWindowW(devshell::kTaskBarClass, nullptr)) {
-      ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
-      ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTaskBarClass));
+    if (c.area == restart::kRestartArea) {
+      EXPECT_TRUE(WaitUntil([&] {
+        DWORD now = 0;
+        HWND bar = FindWindowW(devshell::kTaskBarClass, nullptr);
+        return bar && GetWindowThreadProcessId(bar, &now) && now != shell;
+      }, 10000)) << "no shell after the restart";
     }
   }
 
@@ -314,6 +326,7 @@ TEST_F(RestartTest, ResidentModeKeepsItsShortcutCheckMarkAndIcon) {
   ASSERT_TRUE(WaitUntil([&] { return !Shown(); }, 5000)) << "resident, close hides";
   EXPECT_FALSE(Ended(0));
   // The icon at the right end of the menu bar shows the panel again.
+  ASSERT_TRUE(WaitUntil(MenuBarHoldsTheIcon, 5000)) << "the menu bar is not up";
   device_input::DeviceTap(228, 307);
   ASSERT_TRUE(WaitUntil([&] { return Shown(); }, 5000)) << "the tray icon's tap did not show the panel";
   ASSERT_TRUE(WaitUntil([&] { return WindowFromPoint(AreaCentre(restart::kResidentArea)) == window_; }, 5000));
@@ -329,6 +342,7 @@ TEST_F(RestartTest, ResidentModeKeepsItsShortcutCheckMarkAndIcon) {
   Start(false);
   Sleep(500);
   EXPECT_FALSE(IsWindowVisible(window_));
+  ASSERT_TRUE(WaitUntil(MenuBarHoldsTheIcon, 5000)) << "the menu bar is not up";
   device_input::DeviceTap(228, 307);
   EXPECT_TRUE(WaitUntil([&] { return Shown() && CheckMarkDrawn(); }, 5000));
   EndProcessesNamed(L"Restart.exe");
