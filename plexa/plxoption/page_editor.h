@@ -19,9 +19,8 @@ constexpr wchar_t kSelectFirstText[] = L"Select Applet First.";
 constexpr wchar_t kNotCustomText[] = L"It isn't a custom applet.";
 constexpr wchar_t kLoadAppletFailedText[] = L"Fail to load the Applet.";
 constexpr wchar_t kLoadOptionFailedText[] = L"Fail to load Option.";
-// Its sentences on lines of their own: in one line the box is wider than the screen.
 constexpr wchar_t kRemoveQuestionText[] =
-    L"It removes only registry info.\nNeed to uninstall seperately.\nProceed?";
+    L"It removes only registry info. Need to uninstall seperately. Proceed?";
 // The file picker's extension for theme files.
 constexpr wchar_t kThemeExtension[] = L"tsk";
 

@@ -193,12 +193,19 @@ class PlxOptionTest : public harness::DeviceTest {
     }, 5000));
     TapCentre(r);
   }
+  // Taps a button of the command bar once the bar really owns its place.
   void TapBarButton(UINT command) {
-    HWND toolbar = Toolbar();
-    ASSERT_NE(nullptr, toolbar);
-    const LRESULT index = SendMessageW(toolbar, TB_COMMANDTOINDEX, command, 0);
-    ASSERT_GE(index, 0);
-    TapCentre(harness::RemoteRect(toolbar, TB_GETITEMRECT, index));
+    HWND toolbar = nullptr;
+    RECT r = {};
+    ASSERT_TRUE(WaitUntil([&] {
+      toolbar = Toolbar();
+      const LRESULT index = toolbar ? SendMessageW(toolbar, TB_COMMANDTOINDEX, command, 0) : -1;
+      if (index < 0) return false;
+      r = harness::RemoteRect(toolbar, TB_GETITEMRECT, index);
+      const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      return r.left < r.right && WindowFromPoint(centre) == toolbar;
+    }, 5000)) << "the command bar's button " << command << " is not on the screen";
+    TapCentre(r);
   }
   // Which of Option, Up, Down and Remove are enabled, as "OUDR" with "-" for a disabled one.
   std::string Buttons() const {
@@ -713,6 +720,7 @@ TEST_F(TodayPagesScreenTest, TwoPagesMadeByTapsEachShowTheirItemsAndThemeWhenRes
   ASSERT_FALSE(HasFailure());
   EXPECT_TRUE(RowsAre("Date;Owner Info;Calendar;Battery*;")) << Joined(Rows());
   TapBarButton(IDM_PAGE1);
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(Toolbar(), TB_ISBUTTONCHECKED, IDM_PAGE1, 0) != 0; }, 3000));
   EXPECT_TRUE(RowsAre("Date*;Owner Info*;Calendar;Battery*;")) << Joined(Rows());
   EXPECT_EQ("Owner Info;Battery;", TapOkAndWatchTheReload(kOcean));
   EXPECT_TRUE(harness::ScreenPixelIs(120, 150, kOcean));
