@@ -185,7 +185,8 @@ function(tarvo_device_script_test name)
   if(NOT TARVO_WINDOWS)
     return()
   endif()
-  add_test(NAME ${name} COMMAND ${ARGN})
+  # Through the device runner, which first ends what an earlier test left running.
+  add_test(NAME ${name} COMMAND "${CMAKE_BINARY_DIR}/device-exec" --script ${ARGN})
   set_tests_properties(${name} PROPERTIES TIMEOUT 120
     FIXTURES_REQUIRED wine_warm RESOURCE_LOCK device LABELS device)
 endfunction()

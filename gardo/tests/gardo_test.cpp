@@ -804,6 +804,19 @@ class GardoHostTest : public GardoTest {
     GetWindowThreadProcessId(WindowFromPoint({x, y}), &owner);
     return owner == GetProcessId(host_);
   }
+  // Which window lies at a point, for a failure's message.
+  std::string WindowAt(int x, int y) const {
+    HWND w = WindowFromPoint({x, y});
+    wchar_t cls[64] = L"";
+    GetClassNameW(w, cls, 64);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    RECT r = {};
+    GetWindowRect(w, &r);
+    return "window of class " + harness::Narrow(cls) + " of process " + std::to_string(owner) + " (the host is " +
+           std::to_string(GetProcessId(host_)) + ") at " + std::to_string(r.left) + "," + std::to_string(r.top) +
+           "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
+  }
   HANDLE host_ = nullptr;
 };
 
@@ -925,7 +938,7 @@ TEST_F(GardoHostTest, TaskBarHiddenWhileLockedAndShownAgainAfter) {
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(bar); }, 10000));
   // A tap on the Start icon's place reaches the lock screen, which opens its keypad.
   // The screen covers that place once the bar has gone; a loaded machine may take a while.
-  ASSERT_TRUE(WaitUntil([&] { return HostOwnsPoint(5, 5); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return HostOwnsPoint(5, 5); }, 10000)) << WindowAt(5, 5);
   DeviceTap(5, 5);
   ASSERT_TRUE(WaitUntil([&] { return PanelOpen(lock); }, 10000));
   for (const wchar_t* c = kPin; *c; ++c) TapKey(*c - L'0');

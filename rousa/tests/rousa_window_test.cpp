@@ -115,10 +115,17 @@ void SaveResultShot(const wchar_t* name) {
   GetEnvironmentVariableW(L"TARVO_RESULTS_DIR", results, MAX_PATH);
   if (results[0]) EXPECT_TRUE(harness::SaveScreenshot((std::wstring(results) + L"/" + name).c_str()));
 }
+// Taps the middle of a control once its dialog is what lies there (a dialog
+// just shown may still be under another window). The dialog, not the control:
+// another process's group box answers for the controls inside it.
 void TapCentre(HWND w) {
   RECT r;
   GetWindowRect(w, &r);
-  device_input::DeviceTap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const HWND dialog = GetAncestor(w, GA_ROOT);
+  EXPECT_TRUE(harness::WaitUntil([&] { return GetAncestor(WindowFromPoint(centre), GA_ROOT) == dialog; }, 10000))
+      << "the control's window is not at (" << centre.x << ", " << centre.y << ")";
+  device_input::DeviceTap(centre.x, centre.y);
 }
 std::wstring Selected(HWND dialog, int id) {
   HWND combo = GetDlgItem(dialog, id);
@@ -158,6 +165,19 @@ class RousaWindowTest : public harness::DeviceTest {
     m_pid = p ? GetProcessId(p) : 0;
     m_window = harness::WaitForWindow(rousa::kRousaClass, 10000, rousa::kRousaTitle);
     return p;
+  }
+  // Taps a place of Rousa's window once that window really owns the place: on a loaded machine the shell's Today screen can still
+  // hold it for a while after the window shows.
+  void TapRousa(int x, int y) {
+    ASSERT_TRUE(harness::WaitUntil(
+        [&] {
+          DWORD owner = 0;
+          GetWindowThreadProcessId(WindowFromPoint({x, y}), &owner);
+          return owner == m_pid;
+        },
+        10000))
+        << "Rousa's window does not own (" << x << ", " << y << ")";
+    device_input::DeviceTap(x, y);
   }
   HWND WaitForDialog(int id, const wchar_t* text = nullptr) {
     HWND d = nullptr;
@@ -320,7 +340,7 @@ TEST_F(RousaWindowTest, AlarmDialogShowsTheStoredAlarmAndOkStoresWhatWasChosen) 
     HANDLE rousa = StartRousa();
     ASSERT_NE(nullptr, m_window);
     ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
-    device_input::DeviceTap(60, 300);  // alarm 1's status
+    TapRousa(60, 300);  // alarm 1's status
     HWND dialog = WaitForDialog(IDC_ALARM_GROUP, L"Alarm 1");
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(std::wstring(c.shownHour), Selected(dialog, IDC_ALARM_HOUR));
@@ -348,7 +368,7 @@ TEST_F(RousaWindowTest, AlarmDialogShowsTheStoredAlarmAndOkStoresWhatWasChosen) 
   // OK stores the choice; with no sound chosen the alarm keeps its sound.
   HANDLE rousa = StartRousa();
   ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
-  device_input::DeviceTap(60, 300);
+  TapRousa(60, 300);
   HWND dialog = WaitForDialog(IDC_ALARM_GROUP, L"Alarm 1");
   ASSERT_NE(nullptr, dialog);
   SelectText(dialog, IDC_ALARM_HOUR, L"6");
@@ -428,7 +448,7 @@ TEST_F(RousaWindowTest, DeviceClockDrivesTheScheduleAcrossTheYearsEnd) {
   HANDLE rousa = StartRousa();
   ASSERT_NE(nullptr, m_window);
   ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
-  device_input::DeviceTap(60, 300);
+  TapRousa(60, 300);
   HWND dialog = WaitForDialog(IDC_ALARM_GROUP, L"Alarm 1");
   ASSERT_NE(nullptr, dialog);
   SelectText(dialog, IDC_ALARM_HOUR, L"11");
@@ -463,7 +483,7 @@ TEST_F(RousaWindowTest, TappingTheClockTogglesFullScreen) {
   } kSteps[] = {{0, 320, false}, {24, 316, true}, {0, 320, false}};
   for (size_t i = 0; i < sizeof(kSteps) / sizeof(kSteps[0]); ++i) {
     SCOPED_TRACE(i);
-    if (i > 0) device_input::DeviceTap(120, 120);
+    if (i > 0) TapRousa(120, 120);
     RECT w = {};
     EXPECT_TRUE(harness::WaitUntil(
         [&] {
@@ -474,7 +494,7 @@ TEST_F(RousaWindowTest, TappingTheClockTogglesFullScreen) {
         << w.top << " " << w.bottom;
     EXPECT_EQ(kSteps[i].taskBarShown, IsWindowVisible(taskBar) != FALSE);
   }
-  device_input::DeviceTap(120, 120);  // leave it off
+  TapRousa(120, 120);  // leave it off
   Sleep(300);
   CloseRousa(rousa);
   EXPECT_EQ(0u, ReadDword(rousa::kClockKey, rousa::kFullScreenValue));
@@ -488,7 +508,7 @@ TEST_F(RousaWindowTest, AlarmSetByTapsRingsWhenTheServiceStartsItsLauncherWithTh
   ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
   // Alarm 1 at the present five minutes, which have begun: due tomorrow.
   const SYSTEMTIME now = Now();
-  device_input::DeviceTap(60, 300);
+  TapRousa(60, 300);
   HWND dialog = WaitForDialog(IDC_ALARM_GROUP, L"Alarm 1");
   ASSERT_NE(nullptr, dialog);
   wchar_t text[8];
@@ -567,7 +587,7 @@ TEST_F(RousaWindowTest, AlarmAfterTheClocksGoForwardRingsAtItsLocalTime) {
   HANDLE rousa = StartRousa();
   ASSERT_NE(nullptr, m_window);
   ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
-  device_input::DeviceTap(60, 300);
+  TapRousa(60, 300);
   HWND dialog = WaitForDialog(IDC_ALARM_GROUP, L"Alarm 1");
   ASSERT_NE(nullptr, dialog);
   SelectText(dialog, IDC_ALARM_HOUR, L"3");
@@ -630,7 +650,7 @@ TEST_F(RousaWindowTest, BrowseDialogPlaysTheTappedSoundAndImportsItOnOk) {
   HANDLE rousa = StartRousa();
   ASSERT_NE(nullptr, m_window);
   ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
-  device_input::DeviceTap(60, 300);
+  TapRousa(60, 300);
   HWND dialog = WaitForDialog(IDC_ALARM_GROUP, L"Alarm 1");
   ASSERT_NE(nullptr, dialog);
   TapCentre(GetDlgItem(dialog, IDC_ALARM_BROWSE));

@@ -27,17 +27,19 @@ check() {  # check WHAT EXPECTED ACTUAL
 }
 # Wine processes of this test's prefixes, once those that are ending have
 # had up to 5 s to go.
+# "0", or how many and which, so that a failure names what stayed.
 wine_processes() {
-  local p n tries
+  local p n tries names
   for tries in $(seq 50); do
-    n=0
+    n=0 names=
     for p in /proc/[0-9]*; do
-      tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$work/build/.*" && n=$((n + 1))
+      tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$work/build/.*" || continue
+      n=$((n + 1)) names="$names; $(tr '\0' ' ' <"$p/cmdline" 2>/dev/null | sed 's/ *$//')"
     done
     [ $n -eq 0 ] && break
     sleep 0.1
   done
-  echo $n
+  echo "$n${names:+:${names#;}}"
 }
 # The prefix (registry) of a device root, by the name the run gives it.
 prefix_of() { ls -d "$work/build/run/prefixes/$(basename "$1")"-* 2>/dev/null; }

@@ -30,18 +30,23 @@ inline void EndLockPrompts() {
 
 // Ends the shell that owns the task bar, also one a restart started, and
 // the power-on prompt it may have left.
+// A few rounds at most: a task bar that outlives its process must fail the
+// test, not hang it.
 inline void EndDeviceShell() {
-  for (HWND bar; (bar = FindWindowW(kTaskBarClass, nullptr)) != nullptr;) {
+  HWND bar = nullptr;
+  for (int round = 0; round < 5 && (bar = FindWindowW(kTaskBarClass, nullptr)) != nullptr; ++round) {
     DWORD pid = 0;
     GetWindowThreadProcessId(bar, &pid);
-    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-    if (!p) return;
-    TerminateProcess(p, 255);
-    WaitForSingleObject(p, 5000);
-    CloseHandle(p);
+    // (No process to open: it has ended, and its windows are going.)
+    if (HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+      TerminateProcess(p, 255);
+      WaitForSingleObject(p, 5000);
+      CloseHandle(p);
+    }
     harness::WaitUntil([&] { return !IsWindow(bar); }, 2000);
   }
   EndLockPrompts();
+  if (bar && IsWindow(bar)) ADD_FAILURE() << "the device shell's task bar stayed after its shell was ended";
 }
 
 }  // namespace devshell
