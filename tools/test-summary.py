@@ -27,7 +27,7 @@ import xml.etree.ElementTree as ET
 RUN_LINE = re.compile(r"^\[ RUN      \] (\S+)")
 END_LINE = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] (\S+)")
 # What Wine, the sanitizers and the C runtime print when a program dies.
-CRASH_LINE = re.compile(r"Unhandled|page fault|exception|AddressSanitizer|UndefinedBehaviorSanitizer|"
+CRASH_LINE = re.compile(r"Unhandled|page fault|exception|executable hung|AddressSanitizer|UndefinedBehaviorSanitizer|"
                         r"runtime error|stack overflow|Segmentation fault|terminate called|abnormal program")
 CRASH_LINES_SHOWN = 4
 

@@ -44,6 +44,71 @@ LONG WINAPI FailOnCrash(EXCEPTION_POINTERS* info) {
 // Installed at start-up, before any test runs.
 const LPTOP_LEVEL_EXCEPTION_FILTER g_crashFilterInstalled = SetUnhandledExceptionFilter(FailOnCrash);
 
+// A case that runs this long hangs (the longest take seconds): it ends the
+// executable with the case named and the screen kept, long before the run's
+// time limit would end it without either, so that its clean-up is the
+// runner's and the cases after it are counted as never finished.
+constexpr DWORD kCaseLimitMs = 120000;
+
+class HangWatch : public ::testing::EmptyTestEventListener {
+ public:
+  HangWatch() {
+    InitializeCriticalSection(&lock_);
+    CloseHandle(CreateThread(nullptr, 0, Watch, this, 0, nullptr));
+  }
+  void OnTestStart(const ::testing::TestInfo& test) override {
+    EnterCriticalSection(&lock_);
+    name_ = std::string(test.test_suite_name()) + "." + test.name();
+    start_ = GetTickCount();
+    running_ = true;
+    LeaveCriticalSection(&lock_);
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    EnterCriticalSection(&lock_);
+    running_ = false;
+    LeaveCriticalSection(&lock_);
+  }
+
+ private:
+  static DWORD WINAPI Watch(void* self) {
+    auto* watch = static_cast<HangWatch*>(self);
+    for (;;) {
+      Sleep(1000);
+      EnterCriticalSection(&watch->lock_);
+      const bool hung = watch->running_ && GetTickCount() - watch->start_ >= kCaseLimitMs;
+      const std::string name = watch->name_;
+      LeaveCriticalSection(&watch->lock_);
+      if (hung) watch->EndHung(name);
+    }
+  }
+  void EndHung(const std::string& name) {
+    fprintf(stderr, "test executable hung: %s ran for %lu s\n", name.c_str(), kCaseLimitMs / 1000);
+    wchar_t results[MAX_PATH] = {}, test[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"TARVO_RESULTS_DIR", results, MAX_PATH);
+    GetEnvironmentVariableW(L"TARVO_TEST_NAME", test, MAX_PATH);
+    if (results[0]) {
+      std::wstring shot = std::wstring(results) + L"/" + test + L"-";
+      for (char c : name) shot += (c == '/') ? L'_' : static_cast<wchar_t>(c);
+      shot += L".hung.png";
+      if (SaveScreenshot(shot.c_str())) fprintf(stderr, "screenshot of the device: %ls\n", shot.c_str());
+    }
+    fflush(stdout);
+    fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), kCrashExitCode);
+  }
+
+  CRITICAL_SECTION lock_;
+  std::string name_;
+  DWORD start_ = 0;
+  bool running_ = false;
+};
+
+// Registered at start-up too; GoogleTest owns it from then on.
+const bool g_hangWatchInstalled = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new HangWatch);
+  return true;
+}();
+
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs) {
