@@ -29,7 +29,9 @@ extern const size_t kSuiteKeyCount;
 // Polls cond every 10 ms until it holds or timeoutMs pass; true when it held.
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs);
 // A visible or hidden top-level window of class cls (and title, when given), or nullptr after timeoutMs.
-HWND WaitForWindow(const wchar_t* cls, DWORD timeoutMs = 5000, const wchar_t* title = nullptr);
+// The default allows for a start through a shortcut or the shell (two program
+// starts) on a loaded machine, where each can take seconds.
+HWND WaitForWindow(const wchar_t* cls, DWORD timeoutMs = 10000, const wchar_t* title = nullptr);
 // Linux-side path of a device path, reached through Wine's Z: drive, so that a
 // test can see where a device file really landed.
 std::wstring HostPathOf(const wchar_t* devicePath);
