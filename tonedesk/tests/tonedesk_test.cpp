@@ -498,16 +498,21 @@ TEST_F(ToneDeskTest, EachPageDrawsItsHeaderAndItsButtonsSilverAndBlackWhilePress
     TapBarButton(p.button);
     ASSERT_TRUE(harness::WaitUntil([&] { return Page(p.control) != nullptr; }, 3000));
     HWND page = Page(p.control);
-    // The header text in its colour from (7, 4), and the rule at y 22 across the page.
-    ASSERT_TRUE(harness::WaitUntil([&] { return ScreenOf(page).Count({7, 4, 200, 18}, kHeaderColour) > 40; }, 3000));
-    const ScreenOf shown(page);
+    // The header text in its colour from (7, 4), and the rule at y 22 across the page,
+    // as far as the main window's client area shows the page. A page just shown
+    // paints its header a moment later: the text may show before the rule.
+    RECT client;
+    GetClientRect(main_, &client);
+    int width = 0;
+    const auto headerShown = [&](const ScreenOf& s) {
+      width = std::min<int>(s.rect.right - s.rect.left, client.right);
+      return s.Count({7, 4, 200, 18}, kHeaderColour) > 40 && s.Count({0, 22, width, 23}, RGB(0, 0, 0)) > 0;
+    };
+    ScreenOf shown(page);
+    ASSERT_TRUE(harness::WaitUntil([&] { return headerShown(shown = ScreenOf(page)); }, 3000));
     EXPECT_EQ(0, shown.Count({0, 0, 7, 22}, kHeaderColour)) << "the text starts at x 7";
     EXPECT_EQ(0, shown.Count({0, 0, 238, 4}, kHeaderColour)) << "and at y 4";
     EXPECT_EQ(0, shown.Count({0, 23, 238, 60}, kHeaderColour)) << "above the rule";
-    // As far as the main window's client area shows the page.
-    RECT client;
-    GetClientRect(main_, &client);
-    const int width = std::min<int>(shown.rect.right - shown.rect.left, client.right);
     EXPECT_EQ(width, shown.Count({0, 22, width, 23}, RGB(0, 0, 0))) << "the rule";
     EXPECT_EQ(0, shown.Count({0, 23, width, 24}, RGB(0, 0, 0)));
     // Owner-drawn buttons: silver around the icon at (2, 1).
