@@ -196,9 +196,19 @@ class ToneDeskTest : public harness::DeviceTest {
     EXPECT_TRUE(r.left >= 0 && r.right <= GetSystemMetrics(SM_CXSCREEN)) << "the box fits the screen";
     wchar_t text[256] = L"";
     GetDlgItemTextW(box, kMessageBoxText, text, 256);
+    // Enter reaches the box only once it is in front: sent before, it went to
+    // the window below and the box stayed.
     SetForegroundWindow(box);
+    EXPECT_TRUE(harness::WaitUntil(
+        [&] {
+          GUITHREADINFO info = {sizeof(info)};
+          return GetForegroundWindow() == box && GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &info) &&
+                 info.hwndFocus && GetAncestor(info.hwndFocus, GA_ROOT) == box;
+        },
+        5000))
+        << "the box is not in front with the focus";
     DeviceKey(VK_RETURN);
-    harness::WaitUntil([&] { return !IsWindow(box); }, 3000);
+    EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindow(box); }, 5000)) << "Enter did not close the box";
     return text;
   }
   // Taps a button of a dialog or message box of another process.
