@@ -50,38 +50,48 @@ const LPTOP_LEVEL_EXCEPTION_FILTER g_crashFilterInstalled = SetUnhandledExceptio
 // runner's and the cases after it are counted as never finished.
 constexpr DWORD kCaseLimitMs = 120000;
 
+// What the watch thread reads. Made once and never freed: the thread runs
+// until the process ends, also while the exit destroys GoogleTest and with it
+// the listener.
+struct HangState {
+  CRITICAL_SECTION lock;
+  std::string name;
+  DWORD start = 0;
+  bool running = false;
+};
+
 class HangWatch : public ::testing::EmptyTestEventListener {
  public:
-  HangWatch() {
-    InitializeCriticalSection(&lock_);
-    CloseHandle(CreateThread(nullptr, 0, Watch, this, 0, nullptr));
+  HangWatch() : state_(new HangState) {
+    InitializeCriticalSection(&state_->lock);
+    CloseHandle(CreateThread(nullptr, 0, Watch, state_, 0, nullptr));
   }
   void OnTestStart(const ::testing::TestInfo& test) override {
-    EnterCriticalSection(&lock_);
-    name_ = std::string(test.test_suite_name()) + "." + test.name();
-    start_ = GetTickCount();
-    running_ = true;
-    LeaveCriticalSection(&lock_);
+    EnterCriticalSection(&state_->lock);
+    state_->name = std::string(test.test_suite_name()) + "." + test.name();
+    state_->start = GetTickCount();
+    state_->running = true;
+    LeaveCriticalSection(&state_->lock);
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
-    EnterCriticalSection(&lock_);
-    running_ = false;
-    LeaveCriticalSection(&lock_);
+    EnterCriticalSection(&state_->lock);
+    state_->running = false;
+    LeaveCriticalSection(&state_->lock);
   }
 
  private:
-  static DWORD WINAPI Watch(void* self) {
-    auto* watch = static_cast<HangWatch*>(self);
+  static DWORD WINAPI Watch(void* param) {
+    auto* state = static_cast<HangState*>(param);
     for (;;) {
       Sleep(1000);
-      EnterCriticalSection(&watch->lock_);
-      const bool hung = watch->running_ && GetTickCount() - watch->start_ >= kCaseLimitMs;
-      const std::string name = watch->name_;
-      LeaveCriticalSection(&watch->lock_);
-      if (hung) watch->EndHung(name);
+      EnterCriticalSection(&state->lock);
+      const bool hung = state->running && GetTickCount() - state->start >= kCaseLimitMs;
+      const std::string name = hung ? state->name : std::string();
+      LeaveCriticalSection(&state->lock);
+      if (hung) EndHung(name);
     }
   }
-  void EndHung(const std::string& name) {
+  static void EndHung(const std::string& name) {
     fprintf(stderr, "test executable hung: %s ran for %lu s\n", name.c_str(), kCaseLimitMs / 1000);
     wchar_t results[MAX_PATH] = {}, test[MAX_PATH] = {};
     GetEnvironmentVariableW(L"TARVO_RESULTS_DIR", results, MAX_PATH);
@@ -97,10 +107,7 @@ class HangWatch : public ::testing::EmptyTestEventListener {
     TerminateProcess(GetCurrentProcess(), kCrashExitCode);
   }
 
-  CRITICAL_SECTION lock_;
-  std::string name_;
-  DWORD start_ = 0;
-  bool running_ = false;
+  HangState* state_;
 };
 
 // Registered at start-up too; GoogleTest owns it from then on.
