@@ -943,7 +943,9 @@ TEST_F(GardoHostTest, TaskBarHiddenWhileLockedAndShownAgainAfter) {
   ASSERT_TRUE(WaitUntil([&] { return PanelOpen(lock); }, 10000));
   for (const wchar_t* c = kPin; *c; ++c) TapKey(*c - L'0');
   EXPECT_EQ(1u, WaitForExit(host_, 10000));
-  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }, 3000));
+  // The shell shows its bar again once it sees the lock screen go: on a loaded
+  // machine that can take seconds.
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }, 10000));
 }
 
 TEST_F(GardoHostTest, TurnOffPressesThePowerKey) {
