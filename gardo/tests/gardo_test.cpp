@@ -17,7 +17,7 @@
 #include "coredll.h"
 #include "cplmain.h"
 #include "device_input.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "device_test.h"
 #include "goption.h"
 #include "process_controls.h"

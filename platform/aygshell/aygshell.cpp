@@ -1,6 +1,7 @@
 // The library's exported calls. The menu bar and the OK button have their own
 // classes (menu_bar.h); the input panel and the gesture live here.
 #include "aygshell.h"
+#include "aygshell_private.h"
 
 #include <cstdlib>
 

@@ -9,7 +9,9 @@
 //                SHHandleWMActivate, SHHandleWMSettingChange, SHSipPreference,
 //                SHDoneButton, SHSetNavBarText, CommandBar_AddBitmap
 //   constants    their flags, WS_EX_CAPTIONOKBTN, the menu bar's message numbers,
-//                the geometry of the bars and the names other pieces read
+//                the geometry of the bars, the hold gesture's timing
+// The window classes and properties of the emulated library, which only the
+// device shell and the tests read, are in aygshell_private.h.
 //
 // The menu-bar resource named by SHMENUBARINFO::nToolBarId is a menu resource
 // (RT_MENU) of that identifier: each top-level item becomes a button of the bar;
@@ -43,21 +45,6 @@ constexpr int kMenuBarHeight = 26;
 constexpr int kDoneButtonWidth = 26;
 constexpr int kSipButtonWidth = 26;
 constexpr UINT kFirstPopupCommand = 0xFF00;
-
-// Window class of the OK button. The menu bar has the class of the shell's own
-// Today menu bar (devshell::kMenuWorkerClass); its first child is the toolbar.
-constexpr wchar_t kDoneButtonClass[] = L"TarvoDoneButton";
-// Window class of the tip a menu bar shows above a program's button while the
-// stylus holds it; its window text is the tip.
-constexpr wchar_t kBarTipClass[] = L"TarvoBarTip";
-
-// Properties that SHFullScreen leaves on the task bar window (nonzero: hidden),
-// so that the shell draws its Start icon and input-panel button accordingly.
-constexpr wchar_t kStartIconHiddenProp[] = L"TarvoStartIconHidden";
-constexpr wchar_t kSipButtonHiddenProp[] = L"TarvoSipButtonHidden";
-// The window whose SHFullScreen hid the task bar: the shell hides the bar only
-// while that window is in front and shows it again when it is not or is gone.
-constexpr wchar_t kFullScreenWindowProp[] = L"TarvoFullScreenWindow";
 
 // How long the stylus has to stay down for SHRecognizeGesture to see a hold,
 // and how far it may wander meanwhile (pixels in each direction).

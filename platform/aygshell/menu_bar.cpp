@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "aygshell_private.h"
 #include "device_shell.h"
 #include "shell_state.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ceappmgr.h"
+#include "ceappmgr_private.h"
 #include "device_log.h"
 #include "package_cabinet.h"
 #include "sync_link.h"

@@ -7,7 +7,8 @@
 //   kPegasusKey, kInstalledDirValue   where the install folder is recorded
 //   kAppMgrExe                        the program's file name in that folder
 //   kAppMgrClass, kAppMgrTitle        its window
-//   kLog...                           its log lines, one per step
+// Its log lines, which only the stand-in and the tests read, are in
+// ceappmgr_private.h.
 #pragma once
 
 // Declares one fixed text twice: NAME (char) and NAME##W (wchar_t).
@@ -30,18 +31,5 @@ CEAPPMGR_TEXT(kAppMgrTitle, "Add/Remove Program")
 constexpr wchar_t kIniSection[] = L"CEAppManager";
 constexpr wchar_t kIniComponent[] = L"Component";
 constexpr wchar_t kIniCabFiles[] = L"CabFiles";
-
-// Log lines (the log of the machine it runs on, and its window): the command
-// line as received (between < and > so that blanks show), then the steps of
-// each description file.
-constexpr wchar_t kLogCommandLine[] = L"appmgr: command line <%ls>";
-constexpr wchar_t kLogReceived[] = L"appmgr: received %ls";
-constexpr wchar_t kLogRefused[] = L"appmgr: refused %ls";
-constexpr wchar_t kLogRefusedPackage[] = L"appmgr: refused %ls: %ls";
-constexpr wchar_t kLogSending[] = L"appmgr: installing %ls onto the device";
-constexpr wchar_t kLogInstalled[] = L"appmgr: installed %ls";
-constexpr wchar_t kLogDeviceRefused[] = L"appmgr: the device refused %ls: %ls";
-constexpr wchar_t kLogNoDevice[] = L"appmgr: no device is connected; %ls is not installed";
-constexpr wchar_t kLogLinkBroken[] = L"appmgr: the link to the device broke off; %ls may not be installed";
 
 }  // namespace ceappmgr

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_clock.h"
 #include "device_log.h"
 

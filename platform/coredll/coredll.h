@@ -1,7 +1,5 @@
 // The core calls of the handheld that desktop Win32 lacks, as coredll.dll in
-// "\Windows\" offers them, and the registry key that holds the emulated
-// device's own state (battery, mains, OEM texts, volume, run-at-time
-// registrations).
+// "\Windows\" offers them.
 //
 // coredll.dll also answers, under their desktop names, the few desktop calls
 // whose handheld behaviour differs: SystemParametersInfoW (the OEM and
@@ -9,6 +7,7 @@
 // SHGetSpecialFolderPathW (the device's own folders), keybd_event (the
 // handheld's key flags), MessageBoxW (a box that fits the screen), ExtEscape (the display's power state) and
 // FindFirstFileW, FindNextFileW and FindClose (storage cards in the root),
+// OutputDebugStringW (the device's debug output, its device log),
 // and the time calls GetLocalTime, GetSystemTime, GetSystemTimeAsFileTime,
 // SetLocalTime, SetSystemTime, GetTimeFormatW and GetDateFormatW (the device
 // clock, device_clock.h; the two texts of "now" when given no time). A program gets those
@@ -19,8 +18,11 @@
 //   control codes, event, power, key-state and parameter constants
 //   SYSTEM_POWER_STATUS_EX, STORE_INFORMATION, VIDEO_POWER_MANAGEMENT
 //   the calls, in export order
-//   coredll::kDeviceKey and its value names, the defaults, the device folders
-//   the device log lines of coredll (kLog...)
+//   the run-at-time command line, the owner key and password type, the device folders
+//
+// What only the emulated device has (its own registry key, the password's
+// hash, the device log lines) is in coredll_private.h, for the platform, the
+// tools and the tests.
 #pragma once
 #include <windows.h>
 
@@ -126,7 +128,7 @@ void WINAPI SetCleanRebootFlag();
 typedef DWORD(WINAPI* SetSystemPowerStateFn)(const wchar_t* stateName, DWORD state, DWORD options);
 DWORD WINAPI CoreSetSystemPowerState(const wchar_t* stateName, DWORD state, DWORD options);
 
-// Battery and mains state of the emulated device (kDeviceKey); 1 on success.
+// Battery and mains state of the device; 1 on success.
 BOOL WINAPI GetSystemPowerStatusEx(SYSTEM_POWER_STATUS_EX* status, BOOL update);
 
 // Keeps the device from suspending for its idle time-out (logged).
@@ -167,33 +169,8 @@ BOOL WINAPI SetPassword(wchar_t* oldPassword, wchar_t* newPassword);
 
 namespace coredll {
 
-// The emulated device's own state, under HKEY_LOCAL_MACHINE. Missing values
-// mean the defaults below; "./tarvo battery" writes the two power values.
-constexpr wchar_t kDeviceKey[] = L"SOFTWARE\\Tarvo\\Device";
-constexpr wchar_t kBatteryPercentValue[] = L"BatteryPercent";  // DWORD 0..100
-constexpr wchar_t kACLineValue[] = L"ACLine";                   // DWORD 0 battery, 1 mains
-constexpr wchar_t kOemInfoValue[] = L"OEMInfo";                 // string
-constexpr wchar_t kPlatformTypeValue[] = L"PlatformType";       // string
-constexpr wchar_t kWaveVolumeValue[] = L"WaveVolume";           // DWORD, left low, right high
-constexpr wchar_t kCleanBootValue[] = L"CleanBoot";             // DWORD 1 after export 615
-constexpr wchar_t kDisplayPowerValue[] = L"DisplayPower";       // DWORD kVideoPower..., on when missing
-// REG_MULTI_SZ: the folders of the root that are storage cards (their names).
-constexpr wchar_t kStorageCardsValue[] = L"StorageCards";
-// Subkey of kDeviceKey: one value per registered program (its path), the
-// local start time as a 16-byte SYSTEMTIME. The device shell starts each one
-// at its time, with the command line kRunAtTimeCommandLine, also while the
-// device is off, and removes the registration it ran.
-constexpr wchar_t kRunAtTimeKey[] = L"SOFTWARE\\Tarvo\\Device\\RunAtTime";
+// The command line of a program started by its CeRunAppAtTime registration.
 constexpr wchar_t kRunAtTimeCommandLine[] = L"AppRunAtTime";
-// REG_QWORD: the device clock's distance from this machine's UTC, in 100 ns
-// ticks (signed); missing means the device follows this machine's clock.
-constexpr wchar_t kClockOffsetValue[] = L"ClockOffset";
-// REG_BINARY in kDeviceKey: the system password's random salt followed by its
-// PBKDF2-HMAC-SHA256 hash; no password is set while it is missing.
-constexpr wchar_t kPasswordHashValue[] = L"PasswordHash";
-constexpr DWORD kPasswordSaltBytes = 16;
-constexpr DWORD kPasswordHashBytes = 32;
-constexpr ULONG kPasswordIterations = 10000;
 // Longest password SetPassword takes, in characters.
 constexpr size_t kPasswordMaxChars = 255;
 // HKEY_CURRENT_USER: the owner key with the owner record (binary, 640
@@ -205,12 +182,6 @@ constexpr BYTE kPasswordTypePin = 1;     // four digits
 constexpr BYTE kPasswordTypeStrong = 2;  // anything else
 constexpr size_t kPinDigits = 4;
 
-constexpr DWORD kDefaultBatteryPercent = 100;
-constexpr DWORD kDefaultACLine = AC_LINE_OFFLINE;
-constexpr wchar_t kDefaultOemInfo[] = L"Tarvo Emulated Device";
-constexpr wchar_t kDefaultPlatformType[] = L"PocketPC";
-constexpr DWORD kDefaultWaveVolume = 0xFFFFFFFF;
-
 // The device folders that SHGetSpecialFolderPathW gives for the shell's
 // folder numbers (CSIDL_...), made when missing, since the handheld always
 // has them; the device shell runs the Startup folder's programs at boot.
@@ -221,27 +192,5 @@ constexpr wchar_t kDocumentsFolder[] = L"\\My Documents";
 constexpr wchar_t kFavoritesFolder[] = L"\\Windows\\Favorites";
 constexpr wchar_t kFontsFolder[] = L"\\Windows\\Fonts";
 constexpr wchar_t kDesktopFolder[] = L"\\Windows\\Desktop";
-
-// Device log lines (the log adds the time), printf formats where they take
-// arguments.
-constexpr wchar_t kLogRestart[] = L"core: restart requested (%ls)";  // "warm" or "clean"
-constexpr wchar_t kLogCleanRestartArmed[] = L"core: the next restart is a clean one";
-// "on", "off" or "restart", the state, ", forced" or nothing.
-constexpr wchar_t kLogPowerRequest[] = L"core: power %ls requested (state 0x%08lX%ls)";
-constexpr wchar_t kLogIdleTimerReset[] = L"core: idle timer reset";
-constexpr wchar_t kLogRunAtTimeSet[] = L"run at time: %ls at %04u-%02u-%02u %02u:%02u:%02u";
-constexpr wchar_t kLogRunAtTimeRemoved[] = L"run at time: %ls removed";
-// The sound, its length in ms, ", async" or nothing, ", loop" or nothing.
-constexpr wchar_t kLogSoundPlayed[] = L"sound: played %ls (%lu ms%ls%ls)";
-constexpr wchar_t kLogSoundNotPlayed[] = L"sound: not played: %ls";
-constexpr wchar_t kLogSoundStopped[] = L"sound: stopped";
-constexpr wchar_t kLogVolume[] = L"sound: volume 0x%08lX";
-// "on" or "off", the power state.
-constexpr wchar_t kLogDisplayPower[] = L"display: power %ls (state %lu)";
-// The device clock set, to its local time then.
-constexpr wchar_t kLogClockSet[] = L"clock: set to %04u-%02u-%02u %02u:%02u:%02u";
-// The password's changes (never the password itself).
-constexpr wchar_t kLogPasswordSet[] = L"password: set";
-constexpr wchar_t kLogPasswordRemoved[] = L"password: removed";
 
 }  // namespace coredll

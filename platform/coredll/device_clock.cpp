@@ -1,6 +1,7 @@
 #include "device_clock.h"
 
 #include "coredll.h"
+#include "coredll_private.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,7 @@
 #include "device_state.h"
 
 #include "coredll.h"
+#include "coredll_private.h"
 
 namespace coredll {
 

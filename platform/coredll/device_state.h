@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "device_shell.h"
+#include "device_shell_private.h"
 
 namespace coredll {
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_log.h"
 #include "device_state.h"
 

@@ -1,7 +1,9 @@
-// Events, the store and the run-at-time registrations.
+// Events, the store, the run-at-time registrations and the debug output.
 #include <windows.h>
+#include <wchar.h>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_log.h"
 
 using namespace coredll;
@@ -65,6 +67,16 @@ BOOL WINAPI CeRunAppAtTime(const wchar_t* app, const SYSTEMTIME* time) {
   platform::DeviceLog(kLogRunAtTimeSet, app, time->wYear,
                       time->wMonth, time->wDay, time->wHour, time->wMinute, time->wSecond);
   return TRUE;
+}
+
+// The handheld's debug output is, on the emulated device, the device log: one
+// line per call, a closing line break ending the line rather than adding an
+// empty one.
+void WINAPI CoreOutputDebugStringW(const wchar_t* text) {
+  if (!text) return;
+  size_t chars = wcslen(text);
+  while (chars && (text[chars - 1] == L'\n' || text[chars - 1] == L'\r')) --chars;
+  platform::DeviceLog(L"%.*ls", static_cast<int>(chars), text);
 }
 
 }  // extern "C"

@@ -5,6 +5,8 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "coredll_private.h"
+
 using coredll::kDatabasesKey;
 
 namespace {

@@ -1,17 +1,16 @@
 // The object store's database calls of coredll, as the handheld offers them
 // for its small databases ("\Categories Database" and the like): records of
 // typed properties, opened by name, walked by seeking. The emulated device
-// keeps each database under HKEY_LOCAL_MACHINE kDatabasesKey, one subkey per
-// database and, below it, one subkey per record ("00000", "00001" ...) whose
-// values are its properties, named by their tag in hexadecimal. A database
-// handle is closed with CloseHandle.
+// keeps each database under HKEY_LOCAL_MACHINE kDatabasesKey
+// (coredll_private.h), one subkey per database and, below it, one subkey per
+// record ("00000", "00001" ...) whose values are its properties, named by
+// their tag in hexadecimal. A database handle is closed with CloseHandle.
 //
 // Names in this file:
 //   CEOID, CEPROPID, CEBLOB, CEVALUNION, CEPROPVAL, CEDBINFO, CEOIDINFO
 //   the value types, seek types and flags
 //   CeCreateDatabase, CeOpenDatabase, CeOidGetInfo, CeSeekDatabase,
 //   CeReadRecordProps, CeWriteRecordProps
-//   coredll::kDatabasesKey
 #pragma once
 #include <windows.h>
 
@@ -122,10 +121,3 @@ CEOID WINAPI CeReadRecordProps(HANDLE db, DWORD flags, WORD* count, CEPROPID* pr
 CEOID WINAPI CeWriteRecordProps(HANDLE db, CEOID oidRecord, WORD count, CEPROPVAL* values);
 
 }  // extern "C"
-
-namespace coredll {
-
-// Where the emulated device keeps its databases, under HKEY_LOCAL_MACHINE.
-constexpr wchar_t kDatabasesKey[] = L"SOFTWARE\\Tarvo\\Databases";
-
-}  // namespace coredll

@@ -8,6 +8,7 @@
 #include <cwchar>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_log.h"
 
 using namespace coredll;

@@ -5,6 +5,7 @@
 #include <wchar.h>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_log.h"
 #include "device_state.h"
 

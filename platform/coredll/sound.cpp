@@ -6,6 +6,7 @@
 #include <mmsystem.h>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_formats.h"
 #include "device_log.h"
 #include "device_state.h"

@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include "coredll.h"
+#include "coredll_private.h"
 
 using namespace coredll;
 

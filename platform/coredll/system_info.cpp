@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_shell.h"
 #include "device_state.h"
 

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "coredll.h"
+#include "cplmain_private.h"
 #include "device_log.h"
 #include "panel_applet.h"
 #include "system_prompt.h"

@@ -6,7 +6,7 @@
 //   PromptForPasswdFn, PromptForPasswd, CPlApplet
 //   cplmain::kModuleName and the export names, the password key and "Redirect"
 //   the applet numbers, the window titles and texts, the control numbers
-//   the device log lines (kLog...)
+// The device log lines of the emulated panel are in cplmain_private.h.
 #pragma once
 #include <windows.h>
 
@@ -62,10 +62,5 @@ constexpr wchar_t kNotSetText[] = L"The password could not be set.";
 
 // Longest password the prompt and the panel take, in characters.
 constexpr int kPasswordChars = 255;
-
-// Device log lines: the prompt handed on, its outcome (never the password).
-constexpr wchar_t kLogRedirected[] = L"password: prompt handed to %ls";
-constexpr wchar_t kLogAccepted[] = L"password: accepted";
-constexpr wchar_t kLogRejected[] = L"password: rejected";
 
 }  // namespace cplmain

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "coredll.h"
+#include "cplmain_private.h"
 #include "device_log.h"
 
 namespace cplmain {

@@ -9,7 +9,7 @@
 
 #include "coredll.h"
 #include "device_log.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 
 namespace devshell {
 namespace {

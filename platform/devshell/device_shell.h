@@ -1,14 +1,12 @@
-// What the device shell (devshell.exe, started when the device boots) offers
-// the rest of the platform: it owns the screen's power state and the boot, so
-// the core calls that power the device off, on or restart it ask the shell.
+// The device's shell as its programs meet it: the windows they look for by
+// class, the power key, the screen's layout and the Today screen's title.
+// What only the emulated shell has (the power requests of the core calls, its
+// program, its log lines) is in device_shell_private.h.
 //
 // Names in this file:
 //   kTaskBarClass, kTodayClass, kMenuWorkerClass, kWorkerClass, kDesktopClass
-//   kDevicePowerMessage and its requests
 //   kVkOff, the screen layout (kTaskBarHeight, kCloseButtonWidth,
 //   kMenuBarHeight, tray cells), kTodayTitle
-//   kShellProgram
-//   the device log lines the shell writes (kLog...)
 #pragma once
 #include <windows.h>
 
@@ -20,14 +18,6 @@ constexpr wchar_t kTodayClass[] = L"DesktopExplorerWindow";
 constexpr wchar_t kMenuWorkerClass[] = L"menu_worker";
 constexpr wchar_t kWorkerClass[] = L"Worker";
 constexpr wchar_t kDesktopClass[] = L"Desktop";
-
-// Registered message posted to the "HHTaskBar" window; wParam is the request.
-constexpr wchar_t kDevicePowerMessage[] = L"TarvoDevicePower";
-enum DevicePowerRequest : WPARAM {
-  kPowerOff = 0,  // screen dark, device asleep until a tap or a key
-  kPowerOn = 1,
-  kRestart = 2,   // end every suite program and boot the shell again
-};
 
 // The handheld's power key; pressing it turns the device off (and on).
 constexpr BYTE kVkOff = 223;
@@ -45,20 +35,5 @@ constexpr int kTrayIconSize = 16;
 
 // The title the task bar shows while the Today screen is in front.
 constexpr wchar_t kTodayTitle[] = L"Start";
-
-// The shell's own program, started again by a restart.
-constexpr wchar_t kShellProgram[] = L"\\Windows\\devshell.exe";
-
-// Device log lines of the shell (the log adds the time).
-constexpr wchar_t kLogBoot[] = L"shell: boot";
-constexpr wchar_t kLogPowerOff[] = L"power: off (screen dark)";
-constexpr wchar_t kLogPowerOn[] = L"power: on";
-constexpr wchar_t kLogRestart[] = L"power: restart";
-// Followed by the device path of what was started.
-constexpr wchar_t kLogStartupRun[] = L"shell: startup runs ";
-// Followed by the device path of the program whose time came.
-constexpr wchar_t kLogRunAtTime[] = L"run at time: runs ";
-// Followed by the number of programs ended.
-constexpr wchar_t kLogProgramsEnded[] = L"shell: programs ended: ";
 
 }  // namespace devshell

@@ -1,6 +1,7 @@
 #include "full_screen.h"
 
 #include "aygshell.h"
+#include "aygshell_private.h"
 
 namespace devshell {
 

@@ -1,7 +1,7 @@
 #include "power_switch.h"
 
 #include "device_log.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "power_on_lock.h"
 
 namespace devshell {

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_log.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 
 namespace devshell {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "boot.h"
 #include "device_log.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "full_screen.h"
 #include "run_at_time.h"
 

@@ -1,7 +1,8 @@
 #include "shell_windows.h"
 
 #include "aygshell.h"
-#include "device_shell.h"
+#include "aygshell_private.h"
+#include "device_shell_private.h"
 #include "shell_app.h"
 #include "today_theme.h"
 #include "tray_icons.h"

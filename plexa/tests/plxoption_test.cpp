@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "aygshell.h"
+#include "aygshell_private.h"
 #include "coredll.h"
 #include "device_input.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "device_test.h"
 #include "file_picker.h"
 #include "page_editor.h"

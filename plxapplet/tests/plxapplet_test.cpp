@@ -10,6 +10,7 @@
 
 #include "applet_rules.h"
 #include "coredll.h"
+#include "coredll_private.h"
 #include "ctlpnl.h"
 #include "device_input.h"
 #include "process_controls.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "device_test.h"
 #include "tests/shell_session.h"
 #include "today_item.h"

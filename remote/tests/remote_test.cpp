@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_test.h"
 #include "message_recorder.h"
 #include "remote.h"

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "cplmain.h"
 #include "device_input.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "device_test.h"
 #include "gardo.h"
 #include "password_settings.h"

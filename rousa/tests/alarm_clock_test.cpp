@@ -8,6 +8,7 @@
 
 #include "alarm_clock.h"
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_test.h"
 
 using rousa::AlarmRecord;

@@ -10,9 +10,11 @@
 
 #include "alarm_clock.h"
 #include "aygshell.h"
+#include "aygshell_private.h"
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_input.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "device_test.h"
 #include "file_picker.h"
 #include "process_controls.h"

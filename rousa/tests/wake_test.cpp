@@ -9,7 +9,8 @@
 
 #include "alarm_clock.h"
 #include "coredll.h"
-#include "device_shell.h"
+#include "coredll_private.h"
+#include "device_shell_private.h"
 #include "device_test.h"
 #include "rousa_protocol.h"
 

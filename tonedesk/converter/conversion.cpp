@@ -5,10 +5,11 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
-#include "device_log.h"
 #include "pim_sources.h"
 #include "program_folder.h"
 #include "ring_io.h"
@@ -20,9 +21,18 @@ using namespace ringfiles;
 
 // Wide characters a field of an assignment file is converted into.
 constexpr int kFieldChars = 260;
-// Device log lines of a run that leaves Ring.Set as it was.
+// Debug output of a run that leaves Ring.Set as it was (the device keeps it
+// in its log).
 constexpr wchar_t kLogUnreadable[] = L"converter kept Ring.Set: cannot read %ls";
 constexpr wchar_t kLogNotWritten[] = L"converter kept Ring.Set: cannot write %ls";
+
+// Writes one line of debug output about path.
+void Report(const wchar_t* format, const wchar_t* path) {
+  wchar_t line[MAX_PATH + 64];
+  _snwprintf(line, MAX_PATH + 63, format, path);
+  line[MAX_PATH + 63] = 0;
+  OutputDebugStringW(line);
+}
 
 std::wstring Path(const wchar_t* folder, const wchar_t* name) { return std::wstring(folder) + name; }
 
@@ -35,7 +45,7 @@ int ForEachGroup(const wchar_t* folder, const wchar_t* name, Apply apply) {
   const std::wstring path = Path(folder, name);
   const RingFileState state = ReadRingFileState(path.c_str(), &bytes);
   if (state == kRingFileUnreadable) {
-    platform::DeviceLog(kLogUnreadable, path.c_str());
+    Report(kLogUnreadable, path.c_str());
     return 0;
   }
   if (state == kRingFileAbsent) return 1;
@@ -122,7 +132,7 @@ int Convert() {
     const std::vector<ConverterContact> contacts = StoreContacts();
     if (com) CoUninitialize();
     written = WriteRingFile(ringSet.c_str(), builder.Build(contacts));
-    if (!written) platform::DeviceLog(kLogNotWritten, ringSet.c_str());
+    if (!written) Report(kLogNotWritten, ringSet.c_str());
   }
   // The waiting program goes on at once, with whatever Ring.Set there is.
   HANDLE done = CreateEventW(nullptr, FALSE, FALSE, kConverterDoneEvent);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device_test.h"
+#include "coredll_private.h"
 #include "object_store.h"
 #include "pimstore.h"
 #include "program_folder.h"

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "aygshell.h"
+#include "aygshell_private.h"
 #include "ctlpnl.h"
 #include "device_input.h"
 #include "device_log.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "device_test.h"
 #include "process_controls.h"
 #include "phone_calls.h"

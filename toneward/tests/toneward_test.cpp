@@ -7,7 +7,7 @@
 
 #include "device_input.h"
 #include "device_log.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "device_test.h"
 #include "phone_calls.h"
 #include "radio_exchange.h"

@@ -15,6 +15,7 @@
 #include <wchar.h>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_formats.h"
 #include "device_input.h"
 #include "device_log.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_clock.h"
 #include "device_formats.h"
 

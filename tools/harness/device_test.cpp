@@ -7,6 +7,7 @@
 #include <string>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "png_writer.h"
 #include "screen_565.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "aygshell.h"
+#include "aygshell_private.h"
 #include "device_input.h"
 #include "dialog.h"
 #include "frame_fixture.h"

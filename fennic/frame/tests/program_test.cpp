@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "aygshell.h"
+#include "aygshell_private.h"
 #include "device_input.h"
 #include "device_shell.h"
 #include "frame_fixture.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "device_test.h"
 #include "shell_ops.h"
 

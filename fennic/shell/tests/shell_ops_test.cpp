@@ -10,6 +10,7 @@
 
 #include "aygshell.h"
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_shell.h"
 #include "device_test.h"
 #include "shell_ops.h"

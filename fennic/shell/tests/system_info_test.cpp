@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_test.h"
 #include "guarded_heap.h"
 #include "shell_ops.h"

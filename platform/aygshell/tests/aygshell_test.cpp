@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "aygshell.h"
+#include "aygshell_private.h"
 #include "aygshell_test_ids.h"
 #include "device_input.h"
 #include "device_shell.h"

@@ -5,7 +5,7 @@
 set -u
 # shellcheck source=verb_device.sh
 . "$(dirname "$0")/verb_device.sh"
-key='HKLM\SOFTWARE\Tarvo\Device'
+key=$device_key
 
 wine reg delete "$key" /f </dev/null >/dev/null 2>&1
 said=$(run battery 42 ac 2>&1) || { echo "FAILED: battery 42 ac"; fail=1; }

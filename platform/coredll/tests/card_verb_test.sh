@@ -5,7 +5,7 @@
 set -u
 # shellcheck source=verb_device.sh
 . "$(dirname "$0")/verb_device.sh"
-key='HKLM\SOFTWARE\Tarvo\Device'
+key=$device_key
 cards() { wine reg query "$key" /v StorageCards </dev/null 2>/dev/null | tr -d '\r' \
   | sed -n 's/^ *StorageCards *REG_MULTI_SZ *//p'; }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_test.h"
 
 namespace {

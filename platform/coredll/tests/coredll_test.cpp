@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "coredll.h"
-#include "device_shell.h"
+#include "coredll_private.h"
+#include "device_shell_private.h"
 #include "device_test.h"
 #include "message_recorder.h"
 
@@ -368,6 +369,19 @@ TEST_F(CoreTest, WaveOutVolumeIsKeptAndLogged) {
 TEST_F(CoreTest, IdleTimerResetIsLogged) {
   SystemIdleTimerReset();
   EXPECT_NE(std::string::npos, DeviceLogText().find("core: idle timer reset\n"));
+}
+
+// A program's debug output lands in the device log, one line per call whether
+// or not the text ends in a line break.
+TEST_F(CoreTest, DebugOutputIsADeviceLogLine) {
+  OutputDebugStringW(L"probe: first\r\n");
+  OutputDebugStringW(L"probe: second");
+  OutputDebugStringW(nullptr);
+  const std::string log = DeviceLogText();
+  EXPECT_NE(std::string::npos, log.find(" probe: first\n")) << log;
+  EXPECT_NE(std::string::npos, log.find(" probe: second\n")) << log;
+  EXPECT_EQ(std::string::npos, log.find("\r")) << log;
+  EXPECT_EQ(std::string::npos, log.find(" \n")) << log;
 }
 
 TEST_F(CoreTest, PostKeybdMessagePostsKeyAndCharacterMessages) {

@@ -1,5 +1,6 @@
 // The object store's database calls as the category list reads them: open by
 // name, count, seek, read one property into a buffer the call allocates.
+#include "coredll_private.h"
 #include "object_store.h"
 
 #include <string>

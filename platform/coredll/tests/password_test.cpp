@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_test.h"
 
 namespace {

@@ -6,7 +6,7 @@
 set -u
 # shellcheck source=verb_device.sh
 . "$(dirname "$0")/verb_device.sh"
-owner='HKCU\ControlPanel\Owner' device='HKLM\SOFTWARE\Tarvo\Device'
+owner='HKCU\ControlPanel\Owner' device=$device_key
 wine reg delete "$device" /v PasswordHash /f </dev/null >/dev/null 2>&1
 
 secret='Tulip 42'

@@ -5,8 +5,11 @@
 #   run VERB ARGS       ./tarvo VERB ARGS on that device
 #   check WHAT WANT GOT prints ok or FAILED (and sets fail=1)
 #   value KEY NAME      a registry value's data as reg prints it
+#   $device_key         the emulated device's own registry key
 tarvo=$1 build=$2
 : "${WINEPREFIX:?run through ./tarvo test}"
+# shellcheck source=/dev/null
+. "$build/device-names.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/run" "$work/root" "$work/win"

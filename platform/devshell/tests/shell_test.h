@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "aygshell.h"
+#include "aygshell_private.h"
 #include "coredll.h"
+#include "coredll_private.h"
 #include "device_input.h"
 #include "device_log.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "device_test.h"
 #include "start_menu.h"
 #include "tests/shell_session.h"

@@ -9,7 +9,7 @@
 #include "commctrl_colour.h"
 #include "device_input.h"
 #include "device_log.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "device_test.h"
 #include "tests/shell_session.h"
 #include "today_host.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device_test.h"
+#include "coredll_private.h"
 #include "object_store.h"
 #include "pimstore.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "battery_item.h"
-#include "device_shell.h"
+#include "device_shell_private.h"
 #include "today_host.h"
 #include "device_test.h"
 #include "tests/shell_session.h"
