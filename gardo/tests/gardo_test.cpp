@@ -929,8 +929,8 @@ TEST_F(GardoHostTest, NoKeyOrTapOutsideTheControlsGetsPastIt) {
 
 TEST_F(GardoHostTest, TaskBarHiddenWhileLockedAndShownAgainAfter) {
   ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
-  HWND bar = harness::WaitForWindow(devshell::kTaskBarClass);
-  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(harness::WaitUntil(devshell::ShellHasBooted, 10000));
+  HWND bar = FindWindowW(devshell::kTaskBarClass, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }, 5000));
   SetSystemPassword(kPin);
   HWND lock = StartHost();
@@ -950,7 +950,7 @@ TEST_F(GardoHostTest, TaskBarHiddenWhileLockedAndShownAgainAfter) {
 
 TEST_F(GardoHostTest, TurnOffPressesThePowerKey) {
   ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
-  ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTaskBarClass));
+  ASSERT_TRUE(harness::WaitUntil(devshell::ShellHasBooted, 10000));
   SetSystemPassword(kPin);
   ASSERT_NE(nullptr, StartHost());
   DeviceTap(30, 307);

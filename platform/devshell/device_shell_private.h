@@ -7,7 +7,7 @@
 //
 // Names in this file:
 //   kDevicePowerMessage and its requests
-//   kShellProgram
+//   kShellProgram, kBootedProperty and ShellHasBooted
 //   the device log lines the shell writes (kLog...)
 #pragma once
 #include <windows.h>
@@ -26,6 +26,16 @@ enum DevicePowerRequest : WPARAM {
 
 // The shell's own program, started again by a restart.
 constexpr wchar_t kShellProgram[] = L"\\Windows\\devshell.exe";
+
+// Set on the task bar once the boot is through: the power-on lock has judged
+// whether a password asks for the device, and the startup folder has run. The
+// bar shows before that, so whatever must follow the boot (a password set
+// after it, a first tap) waits for this mark rather than for the bar.
+constexpr wchar_t kBootedProperty[] = L"TarvoShellBooted";
+inline bool ShellHasBooted() {
+  HWND bar = FindWindowW(kTaskBarClass, nullptr);
+  return bar && GetPropW(bar, kBootedProperty) != nullptr;
+}
 
 // Device log lines of the shell (the log adds the time).
 constexpr wchar_t kLogBoot[] = L"shell: boot";

@@ -23,6 +23,7 @@ int CDeviceShell::Boot() {
   SetTimer(taskBar_.Handle(), 1, kTickMs, nullptr);
   lock_.OnBoot();
   RunStartupFolder(desktop_.Handle());
+  SetPropW(taskBar_.Handle(), kBootedProperty, reinterpret_cast<HANDLE>(1));
   return 1;
 }
 

@@ -162,7 +162,7 @@ class RestartTest : public harness::DeviceTest {
     wchar_t none[] = L"";
     ASSERT_TRUE(SetPassword(none, none));
     ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
-    ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTaskBarClass));
+    ASSERT_TRUE(harness::WaitUntil(devshell::ShellHasBooted, 10000));
     ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTodayClass));
     logStart_ = harness::DeviceLogText().size();
   }

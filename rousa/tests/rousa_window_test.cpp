@@ -159,7 +159,7 @@ class RousaWindowTest : public harness::DeviceTest {
   // Starts the shell, so that the task bar and the run-at-time service are there.
   void StartShell() {
     ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
-    ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTaskBarClass));
+    ASSERT_TRUE(harness::WaitUntil(devshell::ShellHasBooted, 10000));
   }
   // Starts Rousa and waits for its window (visible when no alarm rings first).
   HANDLE StartRousa(const wchar_t* args = nullptr) {

@@ -92,7 +92,7 @@ TEST_F(WakeTest, RunningRousaGetsTheAlarmMessageSynchronously) {
 
 TEST_F(WakeTest, RegisteredAlarmTimeArrivingRingsTheAlarmThroughShellAndLauncher) {
   ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
-  ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTaskBarClass));
+  ASSERT_TRUE(harness::WaitUntil(devshell::ShellHasBooted, 10000));
   HWND rousa = CreateRousaWindow();
   ASSERT_NE(nullptr, rousa);
   rousa::CAlarmClock clock;

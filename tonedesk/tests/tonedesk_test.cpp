@@ -92,7 +92,7 @@ class ToneDeskTest : public harness::DeviceTest {
     ASSERT_TRUE(ringfiles::WriteRingFile(L"\\Temp\\cards.vcf", kCards));
     ASSERT_EQ(0u, WaitForExit(StartProgram(L"\\Windows\\pimload.exe", L"\\Temp\\cards.vcf")));
     ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
-    ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTaskBarClass));
+    ASSERT_TRUE(harness::WaitUntil(devshell::ShellHasBooted, 10000));
   }
   void TearDown() override {
     if (HasFailure()) harness::SaveScreenshot(L"\\tonedesk_failure.png");

@@ -236,7 +236,7 @@ class TonewardTrayTest : public TonewardTest {
 
 TEST_F(TonewardTrayTest, OneIconWhoseMenuStopsTheWatcher) {
   ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
-  ASSERT_NE(nullptr, harness::WaitForWindow(devshell::kTaskBarClass));
+  ASSERT_TRUE(harness::WaitUntil(devshell::ShellHasBooted, 10000));
   StartToneward();
   ASSERT_FALSE(HasFailure());
   // The rightmost cell of the menu bar holds the icon; a second start adds none.

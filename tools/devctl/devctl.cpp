@@ -18,6 +18,7 @@
 #include "coredll_private.h"
 #include "device_formats.h"
 #include "device_input.h"
+#include "device_shell_private.h"
 #include "device_log.h"
 #include "device_settings.h"
 
@@ -141,13 +142,13 @@ int Start(int argc, wchar_t** argv) {
   return 0;
 }
 
-// Waits until a top-level window of the class exists; 0 when it does in time.
-int WaitForClass(const wchar_t* cls, int seconds) {
+// Waits until the device shell has booted; 0 when it has in time.
+int WaitForBoot(int seconds) {
   for (int waited = 0; waited < seconds * 1000; waited += 50) {
-    if (FindWindowW(cls, nullptr)) return 0;
+    if (devshell::ShellHasBooted()) return 0;
     Sleep(50);
   }
-  return Say(L"no window of class %ls after %d s", cls, seconds);
+  return Say(L"the device shell had not booted after %d s", seconds);
 }
 
 DWORD ReadDeviceDword(const wchar_t* name, DWORD fallback) {
@@ -250,8 +251,8 @@ int wmain(int argc, wchar_t** argv) {
     return Battery(argc, argv);
   } else if (verb == L"card" && argc == 3) {
     return Card(argv[2]);
-  } else if (verb == L"wait" && argc == 4) {
-    return WaitForClass(argv[2], _wtoi(argv[3]));
+  } else if (verb == L"booted" && argc == 3) {
+    return WaitForBoot(_wtoi(argv[2]));
   } else {
     return Usage();
   }

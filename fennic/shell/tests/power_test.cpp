@@ -62,8 +62,8 @@ TEST_F(PowerTest, PowerOffTurnsTheDeviceShellsScreenDarkAndAgainOn) {
     FindClose(search);
   }
   ASSERT_NE(nullptr, StartProgram(devshell::kShellProgram));
-  HWND bar = harness::WaitForWindow(devshell::kTaskBarClass);
-  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(harness::WaitUntil(devshell::ShellHasBooted, 10000));
+  HWND bar = FindWindowW(devshell::kTaskBarClass, nullptr);
   // Once the shell answers a message, its loop runs and it holds the power key.
   DWORD_PTR answer = 0;
   ASSERT_NE(0, SendMessageTimeoutW(bar, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer));

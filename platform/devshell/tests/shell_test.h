@@ -94,10 +94,12 @@ class ShellTest : public DeviceTest {
     EndShell();
   }
 
-  // Starts the shell as the device boots it and waits for its task bar.
+  // Starts the shell as the device boots it and waits for its boot to be
+  // through and its task bar drawn.
   HWND StartShell() {
     if (!StartProgram(kShellProgram)) return nullptr;
-    HWND bar = harness::WaitForWindow(kTaskBarClass);
+    if (!WaitUntil(ShellHasBooted, 10000)) return nullptr;
+    HWND bar = FindWindowW(kTaskBarClass, nullptr);
     if (bar) WaitUntil([&] { return ScreenPixelIs(120, 1, kTaskBarBlue); }, 5000);
     return bar;
   }
