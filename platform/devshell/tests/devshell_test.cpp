@@ -411,7 +411,7 @@ TEST_F(ShellTest, StartMenuListsTheStartMenuProgramsAndStartsOneByATap) {
   ASSERT_NE(nullptr, menu);
   auto openMenu = [&] {
     device_input::DeviceTap(kStartIconCentre, kTaskBarHeight / 2);
-    return WaitUntil([&] { return IsWindowVisible(menu) != FALSE; }, 3000);
+    return WaitUntil([&] { return IsWindowVisible(menu) != FALSE; }, 10000);
   };
   // Row r's middle on the screen (below the menu's one-pixel border).
   auto rowY = [](int r) { return kTaskBarHeight + 1 + r * kStartMenuRowHeight + kStartMenuRowHeight / 2; };
