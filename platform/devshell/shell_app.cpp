@@ -36,8 +36,10 @@ bool CDeviceShell::IsTodayWindow(HWND window) const {
 void CDeviceShell::OnTick() {
   HWND front = GetForegroundWindow();
   // A program's hidden window in front (one opening its tray menu) leaves the
-  // screen as it was.
-  if (front && IsWindowVisible(front)) {
+  // screen as it was, and so does the Start menu: when it closes on a tap that
+  // started a program, the Today screen it hands the front back to must not be
+  // raised again over that program's first window.
+  if (front && IsWindowVisible(front) && front != startMenu_.Handle()) {
     FollowFullScreenWindow(taskBar_.Handle(), front);
     const bool inFront = IsTodayWindow(front);
     if (inFront && !todayInFront_)
