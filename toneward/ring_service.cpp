@@ -162,13 +162,13 @@ void CRingService::StartWatching() {
   kit::CScopedLock hold(lock_);
   watching_ = false;
   if (radio_ == INVALID_HANDLE_VALUE) {
-    radio_ = ril::StreamCreateFile(ril::kRadioDevice, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, 0);
+    radio_ = CreateFileW(ril::kRadioDevice, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (radio_ == INVALID_HANDLE_VALUE) return;
     BYTE name[kEventNameBytes] = {};
     DWORD got = 0;
     const DWORD nameBytes = static_cast<DWORD>((wcslen(kRadioClientName) + 1) * sizeof(wchar_t));
-    if (ril::StreamDeviceIoControl(radio_, ril::kRegisterCode, const_cast<wchar_t*>(kRadioClientName),
-                                   nameBytes, name, kEventNameBytes - sizeof(wchar_t), &got)) {
+    if (DeviceIoControl(radio_, ril::kRegisterCode, const_cast<wchar_t*>(kRadioClientName), nameBytes, name,
+                        kEventNameBytes - sizeof(wchar_t), &got, nullptr)) {
       if (event_) CloseHandle(event_);
       event_ = CreateEventW(nullptr, TRUE, FALSE, reinterpret_cast<const wchar_t*>(name));
       if (stop_) {
@@ -192,7 +192,7 @@ void CRingService::StopWatching() {
 void CRingService::StopWatchingLocked() {
   handlerCount_ = 0;
   if (radio_ != INVALID_HANDLE_VALUE) {
-    ril::StreamCloseHandle(radio_);
+    CloseHandle(radio_);
     radio_ = INVALID_HANDLE_VALUE;
   }
   // The watch's thread ends instead of waiting on an event nobody sets.
@@ -255,8 +255,7 @@ void CRingService::RunNotifications(HANDLE event, HANDLE stop) {
       kit::CScopedLock hold(lock_);
       if (radio_ != INVALID_HANDLE_VALUE && WaitForSingleObject(stop, 0) == WAIT_TIMEOUT) {
         DWORD got = 0;
-        fetched = ril::StreamDeviceIoControl(radio_, ril::kFetchCode, nullptr, 0, buffer,
-                                             kFetchSizeArgument, &got);
+        fetched = DeviceIoControl(radio_, ril::kFetchCode, nullptr, 0, buffer, kFetchSizeArgument, &got, nullptr);
         count = handlerCount_;
         memcpy(handlers, handlers_, sizeof(HandlerEntry) * count);
       }

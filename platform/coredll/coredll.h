@@ -8,6 +8,8 @@
 // handheld's key flags), MessageBoxW (a box that fits the screen), ExtEscape (the display's power state) and
 // FindFirstFileW, FindNextFileW and FindClose (storage cards in the root),
 // OutputDebugStringW (the device's debug output, its device log),
+// CreateFileW, DeviceIoControl and CloseHandle (the stream drivers of
+// "XXXn:" names: the radio "RIL1:", ril.h),
 // and the time calls GetLocalTime, GetSystemTime, GetSystemTimeAsFileTime,
 // SetLocalTime, SetSystemTime, GetTimeFormatW and GetDateFormatW (the device
 // clock, device_clock.h; the two texts of "now" when given no time). A program gets those

@@ -1,8 +1,8 @@
 // What the radio driver shares between the processes of the device: the
 // radio's state and, for every client that registered for notifications, its
-// event and its queue. Clients reach it through the stream calls of ril.h; the
-// radio itself ("radio.exe": incoming calls, radio off and on) through the
-// same object.
+// event and its queue. Clients reach it through the stream driver behind
+// their file calls (stream_device.h); the radio itself ("radio.exe": incoming
+// calls, radio off and on) through the same object.
 //
 // Classes in this file:
 //   CRadioExchange   the shared section and its lock
@@ -20,6 +20,9 @@ constexpr DWORD kMaxClientNameChars = 128;
 // Where the radio keeps its equipment state (kEquipmentOn / kEquipmentOff).
 constexpr wchar_t kRadioStateKey[] = L"Drivers\\BuiltIn\\RIL";
 constexpr wchar_t kRadioStateValue[] = L"EquipmentState";
+// The phone starts ringing this long after the caller's number has been
+// fetched by every client, as a handheld's phone does.
+constexpr DWORD kRingDelayMs = 1000;
 
 class CRadioExchange {
  public:

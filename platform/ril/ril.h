@@ -1,15 +1,16 @@
 // The radio driver "RIL1:" as programs of the device reach it: a stream device
-// opened by name, two device control codes (register for notifications, fetch
-// the next one) and the notification buffer they fill.
+// opened by name with CreateFileW, two device control codes for
+// DeviceIoControl (register for notifications, fetch the next one) and the
+// notification buffer they fill; CloseHandle ends the registration.
 //
 // Windows CE routes CreateFile of a "XXXn:" name to the stream driver of that
-// name; the desktop has no such drivers, so callers of one go through the
-// Stream* calls below, which serve the driver names they know and hand every
-// other name and handle to the ordinary file calls.
+// name. On the emulated device coredll's CreateFileW, DeviceIoControl and
+// CloseHandle do (stream_device.h), so that a program reaches the radio
+// through the ordinary calls, as on the handheld.
 //
 // Names in this file:
 //   kRadioDevice, the control codes, notification codes and buffer layout
-//   StreamCreateFile, StreamDeviceIoControl, StreamCloseHandle
+//   the ring tone setting the phone reads
 #pragma once
 #include <windows.h>
 
@@ -44,25 +45,9 @@ constexpr DWORD kRemotePartyNumberChars = 256;
 constexpr DWORD kEquipmentOff = 0;
 constexpr DWORD kEquipmentOn = 1;
 
-// Opens a stream device by its "XXXn:" name, or a file.
-HANDLE StreamCreateFile(const wchar_t* name, DWORD access, DWORD share, DWORD creation,
-                        DWORD flags);
-// A control code on an opened stream device, or on any other handle.
-BOOL StreamDeviceIoControl(HANDLE device, DWORD code, void* in, DWORD inSize, void* out,
-                           DWORD outSize, DWORD* returned);
-// Closes a stream device handle, or any other handle.
-BOOL StreamCloseHandle(HANDLE handle);
-
-}  // namespace ril
-
-namespace ril {
-
 // The phone picks its ring tone from this setting when a call rings: the file
 // name of a sound in "\Windows\" or "\Windows\Rings\", under HKEY_CURRENT_USER.
 constexpr wchar_t kRingToneKey[] = L"\\ControlPanel\\Sounds\\RingTone0";
 constexpr wchar_t kRingToneValue[] = L"Sound";
-// The phone starts ringing this long after the caller's number has been
-// fetched by every client, as a handheld's phone does.
-constexpr DWORD kRingDelayMs = 1000;
 
 }  // namespace ril

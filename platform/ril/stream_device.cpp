@@ -1,5 +1,7 @@
-// The stream calls of ril.h: "RIL1:" served by the radio exchange, everything
-// else by the ordinary file calls.
+// The radio's stream driver (stream_device.h): "RIL1:" served by the radio
+// exchange, everything else by the desktop's calls.
+#include "stream_device.h"
+
 #include <string.h>
 #include <wchar.h>
 
@@ -83,10 +85,9 @@ bool IsRadioName(const wchar_t* name) { return name && _wcsicmp(name, kRadioDevi
 
 }  // namespace
 
-HANDLE StreamCreateFile(const wchar_t* name, DWORD access, DWORD share, DWORD creation,
-                        DWORD flags) {
-  if (!IsRadioName(name))
-    return CreateFileW(name, access, share, nullptr, creation, flags, nullptr);
+HANDLE StreamCreateFile(const wchar_t* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                        DWORD creation, DWORD flags, HANDLE templateFile) {
+  if (!IsRadioName(name)) return CreateFileW(name, access, share, security, creation, flags, templateFile);
   if (creation != OPEN_EXISTING || !Exchange().IsReady()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
@@ -105,17 +106,14 @@ HANDLE StreamCreateFile(const wchar_t* name, DWORD access, DWORD share, DWORD cr
   return h;
 }
 
-BOOL StreamDeviceIoControl(HANDLE device, DWORD code, void* in, DWORD inSize, void* out,
-                           DWORD outSize, DWORD* returned) {
+BOOL StreamDeviceIoControl(HANDLE device, DWORD code, void* in, DWORD inSize, void* out, DWORD outSize,
+                           DWORD* returned, OVERLAPPED* overlapped) {
   AcquireSRWLockExclusive(&g_lock);
   OpenRadio* radio = Find(device);
   BOOL ok = FALSE;
   if (!radio) {
     ReleaseSRWLockExclusive(&g_lock);
-    DWORD got = 0;
-    ok = DeviceIoControl(device, code, in, inSize, out, outSize, &got, nullptr);
-    if (returned) *returned = got;
-    return ok;
+    return DeviceIoControl(device, code, in, inSize, out, outSize, returned, overlapped);
   }
   if (code == kRegisterCode)
     ok = Register(radio, in, inSize, out, outSize, returned);

@@ -1,5 +1,6 @@
-// The radio driver as its clients see it: registration, the notification
-// buffer, the event, and radio.exe placing calls and switching the radio.
+// The radio driver as its clients see it, through the ordinary file calls of
+// coredll: registration, the notification buffer, the event, and radio.exe
+// placing calls and switching the radio.
 #include <windows.h>
 
 #include <string.h>
@@ -21,20 +22,19 @@ class RilTest : public harness::DeviceTest {
   void SetUp() override {
     DeviceTest::SetUp();
     ril::CRadioExchange::SetRadioOn(true);
-    radio_ = ril::StreamCreateFile(ril::kRadioDevice, GENERIC_READ | GENERIC_WRITE, 0,
-                                   OPEN_EXISTING, 0);
+    radio_ = CreateFileW(ril::kRadioDevice, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, radio_);
     wchar_t name[130] = {};
     DWORD got = 0;
-    ASSERT_TRUE(ril::StreamDeviceIoControl(radio_, ril::kRegisterCode, const_cast<wchar_t*>(toneward::kRadioClientName),
-                                           sizeof(toneward::kRadioClientName), name, sizeof(name), &got));
+    ASSERT_TRUE(DeviceIoControl(radio_, ril::kRegisterCode, const_cast<wchar_t*>(toneward::kRadioClientName),
+                                sizeof(toneward::kRadioClientName), name, sizeof(name), &got, nullptr));
     ASSERT_EQ((wcslen(name) + 1) * sizeof(wchar_t), got);
     event_ = CreateEventW(nullptr, TRUE, FALSE, name);
     ASSERT_NE(nullptr, event_);
   }
   void TearDown() override {
     if (event_) CloseHandle(event_);
-    if (radio_ != INVALID_HANDLE_VALUE) ril::StreamCloseHandle(radio_);
+    if (radio_ != INVALID_HANDLE_VALUE) CloseHandle(radio_);
     ril::CRadioExchange::SetRadioOn(true);
     DeviceTest::TearDown();
   }
@@ -49,7 +49,7 @@ class RilTest : public harness::DeviceTest {
     const DWORD capacity = kBufferBytes;
     memcpy(buffer, &capacity, sizeof(capacity));
     DWORD got = 0;
-    return ril::StreamDeviceIoControl(radio_, ril::kFetchCode, nullptr, 0, buffer, 16, &got);
+    return DeviceIoControl(radio_, ril::kFetchCode, nullptr, 0, buffer, 16, &got, nullptr);
   }
 
   static DWORD Word(const BYTE* buffer, DWORD offset) {
@@ -133,15 +133,15 @@ TEST_F(RilTest, MalformedRequestsFailAndLeaveTheQueueAlone) {
       {"no input", nullptr, 0, sizeof(name)},
       {"output too small for the event name", toneward::kRadioClientName, sizeof(toneward::kRadioClientName), 4},
   };
-  HANDLE other = ril::StreamCreateFile(ril::kRadioDevice, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, 0);
+  HANDLE other = CreateFileW(ril::kRadioDevice, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, other);
   for (const auto& r : kRegistrations) {
     SCOPED_TRACE(r.label);
-    EXPECT_FALSE(ril::StreamDeviceIoControl(other, ril::kRegisterCode, const_cast<void*>(r.in), r.inSize,
-                                            name, r.outSize, &got));
+    EXPECT_FALSE(DeviceIoControl(other, ril::kRegisterCode, const_cast<void*>(r.in), r.inSize, name, r.outSize,
+                                 &got, nullptr));
   }
-  EXPECT_FALSE(ril::StreamDeviceIoControl(other, 0x03000018, nullptr, 0, name, sizeof(name), &got));
-  ril::StreamCloseHandle(other);
+  EXPECT_FALSE(DeviceIoControl(other, 0x03000018, nullptr, 0, name, sizeof(name), &got, nullptr));
+  CloseHandle(other);
 
   // A buffer too small for the payload is refused and the notification waits.
   ASSERT_EQ(0u, Radio(L"off"));
@@ -149,17 +149,17 @@ TEST_F(RilTest, MalformedRequestsFailAndLeaveTheQueueAlone) {
   const DWORD small = 18;
   memcpy(buffer, &small, sizeof(small));
   SetLastError(0xdeadbeef);
-  EXPECT_FALSE(ril::StreamDeviceIoControl(radio_, ril::kFetchCode, nullptr, 0, buffer, 16, &got));
+  EXPECT_FALSE(DeviceIoControl(radio_, ril::kFetchCode, nullptr, 0, buffer, 16, &got, nullptr));
   EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), GetLastError());
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event_, 0));
-  EXPECT_FALSE(ril::StreamDeviceIoControl(radio_, ril::kFetchCode, nullptr, 0, buffer, 8, &got));
+  EXPECT_FALSE(DeviceIoControl(radio_, ril::kFetchCode, nullptr, 0, buffer, 8, &got, nullptr));
   EXPECT_TRUE(Fetch(buffer));
 
   // Only an existing device opens; other names are files.
-  EXPECT_EQ(INVALID_HANDLE_VALUE, ril::StreamCreateFile(ril::kRadioDevice, GENERIC_READ, 0, CREATE_ALWAYS, 0));
-  HANDLE file = ril::StreamCreateFile(L"\\Temp\\plain.txt", GENERIC_WRITE, 0, CREATE_ALWAYS, 0);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileW(ril::kRadioDevice, GENERIC_READ, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  HANDLE file = CreateFileW(L"\\Temp\\plain.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, file);
-  EXPECT_TRUE(ril::StreamCloseHandle(file));
+  EXPECT_TRUE(CloseHandle(file));
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Temp\\plain.txt"));
 }
 
