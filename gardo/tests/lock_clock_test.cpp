@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "device_test.h"
+
 namespace {
 
 // A black 240 x 320 canvas of exact colours.
@@ -56,24 +58,13 @@ class Canvas {
   CDC dc_;
 };
 
-SYSTEMTIME At(WORD year, WORD month, WORD day, WORD hour = 12, WORD minute = 0, WORD second = 0) {
-  SYSTEMTIME t = {};
-  t.wYear = year;
-  t.wMonth = month;
-  t.wDay = day;
-  t.wHour = hour;
-  t.wMinute = minute;
-  t.wSecond = second;
-  return t;
-}
-
 constexpr COLORREF kHandFill = RGB(128, 128, 255);
 constexpr COLORREF kHandPen = RGB(192, 192, 192);
 
 TEST(LockClock, HandsAtThreeOClock) {
   Canvas canvas;
   const RECT area = {78, 50, 162, 134};
-  gardo::DrawClockAt(canvas.Dc(), area, At(2004, 2, 10, 3, 0, 0));
+  gardo::DrawClockAt(canvas.Dc(), area, harness::TimeOf(2004, 2, 10, 3));
   // The hour hand points right to (149, 92), the minute and second hands up to (120, 54).
   EXPECT_EQ(kHandFill, canvas.At(135, 92));
   EXPECT_EQ(kHandPen, canvas.At(148, 92));
@@ -112,7 +103,7 @@ TEST(LockCalendar, CellsOfAMonth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month);
     Canvas canvas;
-    gardo::DrawCalendarAt(canvas.Dc(), POINT{50, 190}, At(c.year, c.month, 15));
+    gardo::DrawCalendarAt(canvas.Dc(), POINT{50, 190}, harness::TimeOf(c.year, c.month, 15, 12));
     int firstColumn = -1;
     EXPECT_EQ(c.cells, FilledCells(canvas, &firstColumn));
     EXPECT_EQ(c.firstColumn, firstColumn);
@@ -122,7 +113,7 @@ TEST(LockCalendar, CellsOfAMonth) {
 TEST(LockCalendar, TodayOpaqueWithoutShadowOthersShadowed) {
   Canvas canvas;
   // 10 February 2004: column 2 of the second row.
-  gardo::DrawCalendarAt(canvas.Dc(), POINT{50, 190}, At(2004, 2, 10));
+  gardo::DrawCalendarAt(canvas.Dc(), POINT{50, 190}, harness::TimeOf(2004, 2, 10, 12));
   const RECT today = {50 + 19 * 2 + 2, 190 + 16 + 1, 50 + 19 * 2 + 21, 190 + 16 + 17};
   EXPECT_TRUE(canvas.Holds(today, RGB(90, 44, 156)));
   EXPECT_TRUE(canvas.Holds(today, RGB(200, 200, 255))) << "the opaque background";

@@ -5,7 +5,6 @@
 // pictures folder chosen in the picker.
 #include <windows.h>
 #include <commctrl.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +25,7 @@
 
 namespace {
 
+using harness::EndProcessesNamed;
 using harness::WaitUntil;
 
 constexpr wchar_t kShortcut[] = L"\\Windows\\GOption.lnk";
@@ -112,22 +112,6 @@ std::wstring MessageText(HWND box) {
     if (wcscmp(cls, L"Static") == 0 && text.size() > 10) return text;
   }
   return L"";
-}
-
-// Ends every running copy of a program, also those a killed program started.
-void EndProcessesNamed(const wchar_t* exe) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-    if (_wcsicmp(entry.szExeFile, exe) != 0) continue;
-    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
-    if (!p) continue;
-    TerminateProcess(p, 255);
-    WaitForSingleObject(p, 5000);
-    CloseHandle(p);
-  }
-  CloseHandle(snapshot);
 }
 
 class GOptionTest : public harness::DeviceTest {

@@ -51,7 +51,6 @@ class CPowerOnLock {
   // Called every shell tick: a prompt that ended while the device is still
   // locked is started again, and the prompt is kept in front.
   void OnTick();
-  bool IsLocked() const { return locked_; }
   // While locked: whether a tap at the screen point may reach its window,
   // and whether a key may reach the foreground window (only the prompt's).
   bool AllowsTapAt(POINT point) const;

@@ -34,7 +34,6 @@ class CPowerSwitch {
   void TurnOff();
   // Turns the device on (logged), telling the lock; nothing when it is on.
   void TurnOn();
-  bool IsOn() const { return on_; }
   // Keeps the dark screen above windows raised while the device is off.
   void KeepDark();
 

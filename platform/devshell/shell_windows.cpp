@@ -197,16 +197,9 @@ LRESULT CTaskBar::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-// --- CDesktop -----------------------------------------------------------------
+// --- CTodayFront ---------------------------------------------------------------
 
-int CDesktop::Create() {
-  // Without area: it is there to be the foreground window and the owner of
-  // programs' starts, never to cover the Today screen.
-  return CreateShellWindow(kDesktopClass, L"", WS_POPUP | WS_VISIBLE, 0,
-                           RECT{0, kTaskBarHeight, 0, kTaskBarHeight}, nullptr, nullptr);
-}
-
-LRESULT CDesktop::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CTodayFront::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE && !shell_.IsBringingToday())
@@ -216,10 +209,19 @@ LRESULT CDesktop::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       shell_.BringTodayToFront();
       return 0;
     case WM_CLOSE:
-      return 0;  // the desktop lives as long as the shell
+      return 0;  // lives as long as the shell
     default:
       return CShellWindow::OnMessage(msg, wp, lp);
   }
+}
+
+// --- CDesktop -----------------------------------------------------------------
+
+int CDesktop::Create() {
+  // Without area: it is there to be the foreground window and the owner of
+  // programs' starts, never to cover the Today screen.
+  return CreateShellWindow(kDesktopClass, L"", WS_POPUP | WS_VISIBLE, 0,
+                           RECT{0, kTaskBarHeight, 0, kTaskBarHeight}, nullptr, nullptr);
 }
 
 // --- CTodayScreen -------------------------------------------------------------
@@ -265,16 +267,6 @@ LRESULT CTodayScreen::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   switch (msg) {
-    case WM_ACTIVATE:
-      // Programs bring the Today screen forward by this window.
-      if (LOWORD(wp) != WA_INACTIVE && !shell_.IsBringingToday())
-        PostMessageW(Handle(), kTodayActivated, 0, 0);
-      return CShellWindow::OnMessage(msg, wp, lp);
-    case kTodayActivated:
-      shell_.BringTodayToFront();
-      return 0;
-    case WM_CLOSE:
-      return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers it all
     case WM_TIMER:
@@ -289,7 +281,7 @@ LRESULT CTodayScreen::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     default:
       break;
   }
-  return CShellWindow::OnMessage(msg, wp, lp);
+  return CTodayFront::OnMessage(msg, wp, lp);
 }
 
 // --- CTodayMenuBar ------------------------------------------------------------

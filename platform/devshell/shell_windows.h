@@ -7,6 +7,8 @@
 //   CTaskBar        "HHTaskBar": the top bar with the Start icon, the
 //                   foreground program's title, the clock and the close
 //                   button; receives the power requests
+//   CTodayFront     a window by which programs bring the Today screen to the
+//                   front (its activation does), living as long as the shell
 //   CDesktop        "Desktop": the foreground window while the Today screen
 //                   is in front, and the owner of programs' starts
 //   CTodayScreen    "DesktopExplorerWindow": the Today screen with its date line
@@ -73,21 +75,27 @@ class CTaskBar : public CShellWindow {
   bool programInFront_ = false;
 };
 
-class CDesktop : public CShellWindow {
+class CTodayFront : public CShellWindow {
  public:
-  explicit CDesktop(CDeviceShell& shell) : shell_(shell) {}
-  int Create();
+  explicit CTodayFront(CDeviceShell& shell) : shell_(shell) {}
 
  protected:
+  // An activation brings the Today screen to the front; a close is refused.
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   CDeviceShell& shell_;
 };
 
-class CTodayScreen : public CShellWindow {
+class CDesktop : public CTodayFront {
  public:
-  explicit CTodayScreen(CDeviceShell& shell) : shell_(shell) {}
+  using CTodayFront::CTodayFront;
+  int Create();
+};
+
+class CTodayScreen : public CTodayFront {
+ public:
+  using CTodayFront::CTodayFront;
   int Create();
   // Repaints the date line when the day changed.
   void Refresh();
@@ -103,7 +111,6 @@ class CTodayScreen : public CShellWindow {
 
  private:
   void Paint(HDC dc) override;
-  CDeviceShell& shell_;
   std::wstring date_;
   CTodayHost host_;
   UINT themeApplied_ = 0;

@@ -1,6 +1,6 @@
 // The structure walker that guards the picture decoder. It sees every byte of
 // the source before the decoder does and, from the container structure alone,
-// tells the picture's format and size as soon as the header has gone by, and
+// tells the picture's size as soon as the header has gone by, and
 // whether the source holds a whole picture (BMP pixel rows, the first GIF frame
 // with its terminator, JPEG up to its end-of-image marker). The decoder itself
 // forgives missing data by padding with zeros; the walker is what turns a
@@ -26,9 +26,6 @@ class CFormatScanner {
   void Feed(const uint8_t* data, size_t n);
 
   State GetState() const { return state_; }
-  Format GetFormat() const { return format_; }
-  // True once the whole header has given a width and height (both above zero).
-  bool HasSize() const { return sizeFinal_ && width_ > 0 && height_ > 0; }
   // The size in the header; while the header is incomplete, the size a
   // decoder would read from it with the missing bytes taken as zeros (what
   // it reads at the end of a cut source), 0 where no such size exists yet.
@@ -36,6 +33,8 @@ class CFormatScanner {
   uint32_t GetHeight() const { return height_; }
 
  private:
+  // True once the whole header has given a width and height (both above zero).
+  bool HasSize() const { return sizeFinal_ && width_ > 0 && height_ > 0; }
   void Step(uint8_t b);
   void StepSignature(uint8_t b);
   void StepBmp(uint8_t b);

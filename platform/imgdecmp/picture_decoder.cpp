@@ -48,7 +48,6 @@ size_t CChunkSource::Read(uint8_t* out, size_t n) {
   while (done < n) {
     if (pos_ == len_) {
       if (ended_) break;
-      ++pulls_;
       uint32_t got = pull_(buffer_, size_, context_);
       // The callback is the caller's: a count beyond the buffer is not believed.
       if (got > size_) got = size_;

@@ -35,8 +35,6 @@ class CChunkSource {
   size_t Read(uint8_t* out, size_t n);
   // True once the callback has reported the end of the source.
   bool AtEnd() const { return ended_ && pos_ == len_; }
-  // How many times the callback has been asked for data.
-  uint32_t GetPullCount() const { return pulls_; }
 
  private:
   static constexpr uint32_t kOwnBufferSize = 1024;
@@ -47,7 +45,6 @@ class CChunkSource {
   uint32_t size_;
   uint32_t len_ = 0;
   uint32_t pos_ = 0;
-  uint32_t pulls_ = 0;
   bool ended_ = false;
   uint8_t own_[kOwnBufferSize];
 };
@@ -92,9 +89,6 @@ class CPictureDecoder {
 
   // Decodes the source into out; 1 on success, 0 (out empty) otherwise.
   int Decode(CPicture* out);
-
-  // The structure walker's view of the source, for diagnostics and tests.
-  const CFormatScanner& GetScanner() const { return scanner_; }
 
  private:
   // The decoder's input callbacks.

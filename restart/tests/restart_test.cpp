@@ -3,7 +3,6 @@
 // lock, resident mode, the password settings), resident mode's shortcut,
 // check mark and icon, a second start, and the redirection lift.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -18,12 +17,14 @@
 #include "device_test.h"
 #include "gardo.h"
 #include "password_settings.h"
+#include "process_controls.h"
 #include "redirect_lift.h"
 #include "restart.h"
 #include "shell_session.h"
 
 namespace {
 
+using harness::EndProcessesNamed;
 using harness::WaitUntil;
 
 constexpr wchar_t kStartMenuShortcut[] = L"\\Windows\\Start Menu\\Programs\\Restart.lnk";
@@ -73,26 +74,6 @@ void WriteRedirect(const wchar_t* module) {
                   (lstrlenW(module) + 1) * sizeof(wchar_t));
 }
 bool Exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
-
-std::vector<DWORD> ProcessesNamed(const wchar_t* exe) {
-  std::vector<DWORD> ids;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-    if (_wcsicmp(entry.szExeFile, exe) == 0) ids.push_back(entry.th32ProcessID);
-  CloseHandle(snapshot);
-  return ids;
-}
-void EndProcessesNamed(const wchar_t* exe) {
-  for (DWORD id : ProcessesNamed(exe)) {
-    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-    if (!p) continue;
-    TerminateProcess(p, 255);
-    WaitForSingleObject(p, 5000);
-    CloseHandle(p);
-  }
-}
 
 struct WindowSearch {
   DWORD process;

@@ -3,7 +3,6 @@
 // (the device log), its ringing and alarm dialogs driven by taps, what it
 // registers with the run-at-time service, and its full-screen switch.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cstring>
 #include <string>
@@ -70,16 +69,7 @@ SYSTEMTIME Now() {
   GetLocalTime(&t);
   return t;
 }
-int RousaProcesses() {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W e = {};
-  e.dwSize = sizeof(e);
-  int n = 0;
-  for (BOOL ok = Process32FirstW(snap, &e); ok; ok = Process32NextW(snap, &e))
-    if (_wcsicmp(e.szExeFile, L"Rousa.exe") == 0) ++n;
-  CloseHandle(snap);
-  return n;
-}
+int RousaProcesses() { return static_cast<int>(harness::ProcessesNamed(L"Rousa.exe").size()); }
 std::wstring TextOf(HWND w) {
   wchar_t text[128] = L"";
   GetWindowTextW(w, text, 128);

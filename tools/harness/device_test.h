@@ -53,6 +53,8 @@ bool ScreenPixelIs(int x, int y, COLORREF colour);
 std::vector<uint16_t> ScreenPixels565();
 // Deletes a registry key with everything below it; true when it is gone.
 bool DeleteKeyTree(HKEY root, const wchar_t* path);
+// The time of that day and hour, the rest of the record zero.
+SYSTEMTIME TimeOf(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0);
 
 class DeviceTest : public ::testing::Test {
  protected:

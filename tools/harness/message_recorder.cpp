@@ -7,6 +7,7 @@ namespace harness {
 namespace {
 
 MessageRecorder* g_active = nullptr;
+KeyRecorder* g_activeKeys = nullptr;
 
 // Names of the messages the suite's tests expect; others print as numbers.
 struct MessageName {
@@ -163,6 +164,28 @@ LRESULT CALLBACK MessageRecorder::PostedHook(int code, WPARAM wp, LPARAM lp) {
   for (size_t k = 0; k < records_.size(); ++k)
     s << (k == j ? "  > " : "    ") << k << ": " << Describe(records_[k], expected) << "\n";
   return ::testing::AssertionFailure() << s.str();
+}
+
+KeyRecorder::~KeyRecorder() { Stop(); }
+
+bool KeyRecorder::Start() {
+  Stop();
+  keys_.clear();
+  g_activeKeys = this;
+  hook_ = SetWindowsHookExW(WH_KEYBOARD_LL, Hook, GetModuleHandleW(nullptr), 0);
+  return hook_ != nullptr;
+}
+
+void KeyRecorder::Stop() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  hook_ = nullptr;
+  if (g_activeKeys == this) g_activeKeys = nullptr;
+}
+
+LRESULT CALLBACK KeyRecorder::Hook(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION && g_activeKeys)
+    g_activeKeys->keys_.push_back({reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp)->vkCode, wp});
+  return CallNextHookEx(nullptr, code, wp, lp);
 }
 
 }  // namespace harness

@@ -6,11 +6,13 @@
 //   RecordedMessage   one message as a window received it
 //   ExpectedMessage   one row of an expected sequence
 //   MessageRecorder   the recorder (one active at a time per process)
+//   KeyRecorder       the key events the desktop receives, as they come in
 #pragma once
 #include <windows.h>
 
 #include <initializer_list>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,29 @@ class MessageRecorder {
   HHOOK sent_hook_ = nullptr;
   HHOOK posted_hook_ = nullptr;
   std::vector<RecordedMessage> records_;
+};
+
+// Records every key event that reaches the desktop (a low-level keyboard hook,
+// called while this thread waits with harness::WaitUntil or pumps its
+// messages): the key's virtual-key code and its message (WM_KEYDOWN, WM_KEYUP
+// ...), in order. One active at a time per process.
+class KeyRecorder {
+ public:
+  using Key = std::pair<DWORD, WPARAM>;
+  KeyRecorder() = default;
+  ~KeyRecorder();
+  KeyRecorder(const KeyRecorder&) = delete;
+  KeyRecorder& operator=(const KeyRecorder&) = delete;
+
+  bool Start();
+  void Stop();
+  const std::vector<Key>& Keys() const { return keys_; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp);
+
+  HHOOK hook_ = nullptr;
+  std::vector<Key> keys_;
 };
 
 }  // namespace harness

@@ -1,6 +1,7 @@
 #include "process_controls.h"
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include "device_input.h"
 #include "device_test.h"
@@ -101,6 +102,28 @@ void EndProgramOfWindow(const wchar_t* windowClass) {
   if (HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
     TerminateProcess(p, 255);
     WaitForSingleObject(p, 2000);
+    CloseHandle(p);
+  }
+}
+
+std::vector<DWORD> ProcessesNamed(const wchar_t* exe) {
+  std::vector<DWORD> ids;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (_wcsicmp(entry.szExeFile, exe) == 0) ids.push_back(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return ids;
+}
+
+void EndProcessesNamed(const wchar_t* exe) {
+  for (DWORD id : ProcessesNamed(exe)) {
+    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+    if (!p) continue;
+    TerminateProcess(p, 255);
+    WaitForSingleObject(p, 5000);
     CloseHandle(p);
   }
 }

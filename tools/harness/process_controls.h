@@ -4,7 +4,8 @@
 //
 // Classes in this file:
 //   CRemoteBuffer   memory in the process of a window, written and read back
-// Functions: ControlText, RemoteRect, ListViewText, TreeItemText, TapMenuEntry, EndProgramOfWindow
+// Functions: ControlText, RemoteRect, ListViewText, TreeItemText, TapMenuEntry, EndProgramOfWindow,
+//            ProcessesNamed, EndProcessesNamed
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -12,6 +13,7 @@
 #include <stddef.h>
 
 #include <string>
+#include <vector>
 
 namespace harness {
 
@@ -55,5 +57,11 @@ bool TapMenuEntry(HWND toolbar, int button);
 // Ends the program that owns the first window of a class, if there is one:
 // for programs a started program started, which are not the test's own.
 void EndProgramOfWindow(const wchar_t* windowClass);
+
+// The ids of the running processes of a program file name ("Rousa.exe"),
+// compared without case.
+std::vector<DWORD> ProcessesNamed(const wchar_t* exe);
+// Ends every running copy of a program, also those a killed program started.
+void EndProcessesNamed(const wchar_t* exe);
 
 }  // namespace harness

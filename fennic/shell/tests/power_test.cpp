@@ -2,11 +2,11 @@
 #include <windows.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "device_shell_private.h"
 #include "device_test.h"
+#include "message_recorder.h"
 #include "shell_ops.h"
 
 using harness::DeviceLogText;
@@ -15,27 +15,17 @@ using harness::Narrow;
 
 namespace {
 
-std::vector<std::pair<DWORD, WPARAM>>* g_keys = nullptr;
-
-LRESULT CALLBACK KeyHook(int code, WPARAM wp, LPARAM lp) {
-  if (code == HC_ACTION && g_keys)
-    g_keys->push_back({reinterpret_cast<KBDLLHOOKSTRUCT*>(lp)->vkCode, wp});
-  return CallNextHookEx(nullptr, code, wp, lp);
-}
-
 class PowerTest : public DeviceTest {};
 
 TEST_F(PowerTest, PowerOffPressesAndReleasesThePowerKey) {
-  std::vector<std::pair<DWORD, WPARAM>> keys;
-  g_keys = &keys;
-  HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyHook, GetModuleHandleW(nullptr), 0);
-  ASSERT_NE(nullptr, hook);
+  harness::KeyRecorder keys;
+  ASSERT_TRUE(keys.Start());
   CSH::PowerOff();
-  EXPECT_TRUE(harness::WaitUntil([&] { return keys.size() >= 2; }, 3000));
-  UnhookWindowsHookEx(hook);
-  g_keys = nullptr;
-  const std::vector<std::pair<DWORD, WPARAM>> expected = {{devshell::kVkOff, WM_KEYDOWN}, {devshell::kVkOff, WM_KEYUP}};
-  EXPECT_EQ(expected, keys);
+  EXPECT_TRUE(harness::WaitUntil([&] { return keys.Keys().size() >= 2; }, 3000));
+  keys.Stop();
+  const std::vector<harness::KeyRecorder::Key> expected = {{devshell::kVkOff, WM_KEYDOWN},
+                                                          {devshell::kVkOff, WM_KEYUP}};
+  EXPECT_EQ(expected, keys.Keys());
 }
 
 TEST_F(PowerTest, ResetRestartsWarmAndHardResetClean) {

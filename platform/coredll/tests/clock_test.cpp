@@ -14,17 +14,7 @@ namespace {
 using harness::DeviceLogText;
 using harness::DeviceTest;
 using harness::Narrow;
-
-SYSTEMTIME Local(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-  SYSTEMTIME t = {};
-  t.wYear = year;
-  t.wMonth = month;
-  t.wDay = day;
-  t.wHour = hour;
-  t.wMinute = minute;
-  t.wSecond = second;
-  return t;
-}
+using harness::TimeOf;
 
 ULONGLONG Ticks(const SYSTEMTIME& t) {
   FILETIME ft;
@@ -57,7 +47,7 @@ std::wstring Text(int (WINAPI *format)(LCID, DWORD, const SYSTEMTIME*, const wch
 using ClockTest = DeviceTest;
 
 TEST_F(ClockTest, SetLocalTimeSetsTheDeviceClockWhichRunsOnFromThere) {
-  SYSTEMTIME set = Local(2026, 12, 31, 23, 59, 50);
+  SYSTEMTIME set = TimeOf(2026, 12, 31, 23, 59, 50);
   ASSERT_TRUE(SetLocalTime(&set));
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -92,7 +82,7 @@ TEST_F(ClockTest, SetLocalTimeSetsTheDeviceClockWhichRunsOnFromThere) {
 }
 
 TEST_F(ClockTest, SetSystemTimeTakesUtc) {
-  SYSTEMTIME utc = Local(2030, 6, 15, 8, 30, 0);
+  SYSTEMTIME utc = TimeOf(2030, 6, 15, 8, 30, 0);
   ASSERT_TRUE(SetSystemTime(&utc));
   SYSTEMTIME now, local, wantLocal;
   GetSystemTime(&now);
@@ -104,15 +94,15 @@ TEST_F(ClockTest, SetSystemTimeTakesUtc) {
 }
 
 TEST_F(ClockTest, TimeThatIsNoRealDateIsRefusedAndTheClockStays) {
-  SYSTEMTIME set = Local(2026, 12, 31, 12, 0, 0);
+  SYSTEMTIME set = TimeOf(2026, 12, 31, 12, 0, 0);
   ASSERT_TRUE(SetLocalTime(&set));
   const struct {
     const char* what;
     SYSTEMTIME time;
   } kCases[] = {
-      {"month 13", Local(2026, 13, 1, 0, 0, 0)},  {"day 32", Local(2026, 1, 32, 0, 0, 0)},
-      {"30 February", Local(2026, 2, 30, 0, 0, 0)}, {"hour 24", Local(2026, 1, 1, 24, 0, 0)},
-      {"minute 60", Local(2026, 1, 1, 0, 60, 0)},  {"month 0", Local(2026, 0, 1, 0, 0, 0)},
+      {"month 13", TimeOf(2026, 13, 1, 0, 0, 0)},  {"day 32", TimeOf(2026, 1, 32, 0, 0, 0)},
+      {"30 February", TimeOf(2026, 2, 30, 0, 0, 0)}, {"hour 24", TimeOf(2026, 1, 1, 24, 0, 0)},
+      {"minute 60", TimeOf(2026, 1, 1, 0, 60, 0)},  {"month 0", TimeOf(2026, 0, 1, 0, 0, 0)},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -131,7 +121,7 @@ TEST_F(ClockTest, TimeThatIsNoRealDateIsRefusedAndTheClockStays) {
 }
 
 TEST_F(ClockTest, WithoutAnOffsetTheDeviceFollowsThisMachine) {
-  SYSTEMTIME set = Local(2001, 1, 1, 0, 0, 0);
+  SYSTEMTIME set = TimeOf(2001, 1, 1, 0, 0, 0);
   ASSERT_TRUE(SetLocalTime(&set));
   ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, coredll::kDeviceKey,
                                               coredll::kClockOffsetValue));

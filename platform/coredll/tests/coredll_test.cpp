@@ -471,26 +471,16 @@ TEST_F(CoreTest, KeysForTheForegroundFocusReachAnotherThreadsWindow) {
 
 // The power key pressed without its click: the desktop's bit 4 means
 // something else, so the key must arrive as the plain key.
-std::vector<std::pair<DWORD, WPARAM>>* g_hookedKeys = nullptr;
-LRESULT CALLBACK KeyHookProc(int code, WPARAM wp, LPARAM lp) {
-  if (code == HC_ACTION && g_hookedKeys)
-    g_hookedKeys->push_back({reinterpret_cast<KBDLLHOOKSTRUCT*>(lp)->vkCode, wp});
-  return CallNextHookEx(nullptr, code, wp, lp);
-}
-
 TEST_F(CoreTest, SilentKeyEventsArriveAsThePlainKey) {
-  std::vector<std::pair<DWORD, WPARAM>> keys;
-  g_hookedKeys = &keys;
-  HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyHookProc, GetModuleHandleW(nullptr), 0);
-  ASSERT_NE(nullptr, hook);
+  harness::KeyRecorder keys;
+  ASSERT_TRUE(keys.Start());
   keybd_event(devshell::kVkOff, 0, KEYEVENTF_SILENT, 0);
   keybd_event(devshell::kVkOff, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
-  EXPECT_TRUE(harness::WaitUntil([&] { return keys.size() >= 2; }, 3000));
-  UnhookWindowsHookEx(hook);
-  g_hookedKeys = nullptr;
-  const std::vector<std::pair<DWORD, WPARAM>> expected = {
-      {devshell::kVkOff, WM_KEYDOWN}, {devshell::kVkOff, WM_KEYUP}};
-  EXPECT_EQ(expected, keys);
+  EXPECT_TRUE(harness::WaitUntil([&] { return keys.Keys().size() >= 2; }, 3000));
+  keys.Stop();
+  const std::vector<harness::KeyRecorder::Key> expected = {{devshell::kVkOff, WM_KEYDOWN},
+                                                          {devshell::kVkOff, WM_KEYUP}};
+  EXPECT_EQ(expected, keys.Keys());
 }
 
 TEST_F(CoreTest, DisplayPowerStateIsReadAndSetThroughTheScreenEscapes) {

@@ -350,14 +350,8 @@ TEST_F(ShellTest, TaskBarClockAndRunAtTimeFollowTheDeviceClockIntoTheNewYear) {
     Sleep(600);
     return ScreenArea(kClockArea);
   };
-  auto at = [](WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-    SYSTEMTIME t = {};
-    t.wYear = year, t.wMonth = month, t.wDay = day, t.wHour = hour, t.wMinute = minute,
-    t.wSecond = second;
-    return t;
-  };
-  SYSTEMTIME afterMidnight = at(2027, 1, 1, 0, 0, 5), lastSeconds = at(2026, 12, 31, 23, 59, 50),
-             newYear = at(2027, 1, 1, 0, 0, 0);
+  SYSTEMTIME afterMidnight = harness::TimeOf(2027, 1, 1, 0, 0, 5),
+             lastSeconds = harness::TimeOf(2026, 12, 31, 23, 59, 50), newYear = harness::TimeOf(2027, 1, 1);
   ASSERT_TRUE(SetLocalTime(&afterMidnight));
   const std::vector<DWORD> midnightClock = settledClock();
 
@@ -432,6 +426,9 @@ TEST_F(ShellTest, StartMenuListsTheStartMenuProgramsAndStartsOneByATap) {
   HWND panel = harness::WaitForWindow(L"CtlPnlHost");
   EXPECT_NE(nullptr, panel) << "Settings did not open the control panel";
   if (panel) PostMessageW(panel, WM_CLOSE, 0, 0);
+  // The panel's going hands the front back to the Today screen; a menu opened
+  // before that would close with it.
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(panel); }, 10000));
 
   // A tap elsewhere closes the menu and starts nothing.
   ASSERT_TRUE(openMenu());

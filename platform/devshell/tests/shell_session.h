@@ -4,29 +4,12 @@
 //   EndDeviceShell
 #pragma once
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include "device_shell.h"
 #include "device_test.h"
+#include "process_controls.h"
 
 namespace devshell {
-
-// Ends every power-on prompt (lockprompt.exe) a killed shell left behind.
-inline void EndLockPrompts() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return;
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-    if (_wcsicmp(entry.szExeFile, L"lockprompt.exe") != 0) continue;
-    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
-    if (!p) continue;
-    TerminateProcess(p, 255);
-    WaitForSingleObject(p, 5000);
-    CloseHandle(p);
-  }
-  CloseHandle(snapshot);
-}
 
 // Ends the shell that owns the task bar, also one a restart started, and
 // the power-on prompt it may have left.
@@ -45,7 +28,8 @@ inline void EndDeviceShell() {
     }
     harness::WaitUntil([&] { return !IsWindow(bar); }, 2000);
   }
-  EndLockPrompts();
+  // Every power-on prompt a killed shell left behind.
+  harness::EndProcessesNamed(L"lockprompt.exe");
   if (bar && IsWindow(bar)) ADD_FAILURE() << "the device shell's task bar stayed after its shell was ended";
 }
 
