@@ -136,20 +136,9 @@ class PlxOptionTest : public harness::DeviceTest {
     TapCentre(r);
     EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }, kCloseWaitMs));
   }
-  HWND Toolbar() const {
-    for (HWND w = FindWindowExW(nullptr, nullptr, devshell::kMenuWorkerClass, nullptr); w;
-         w = FindWindowExW(nullptr, w, devshell::kMenuWorkerClass, nullptr))
-      if (GetWindow(w, GW_OWNER) == main_ && IsWindowVisible(w))
-        return FindWindowExW(w, nullptr, TOOLBARCLASSNAMEW, nullptr);
-    return nullptr;
-  }
+  HWND Toolbar() const { return harness::MenuBarToolbar(main_); }
   // The visible page of the main window that holds control.
-  HWND Page(int control) const {
-    for (HWND page = FindWindowExW(main_, nullptr, L"#32770", nullptr); page;
-         page = FindWindowExW(main_, page, L"#32770", nullptr))
-      if (IsWindowVisible(page) && GetDlgItem(page, control)) return page;
-    return nullptr;
-  }
+  HWND Page(int control) const { return harness::VisiblePageWith(main_, control); }
   HWND List() const { return GetDlgItem(Page(IDC_ITEMS), IDC_ITEMS); }
   HWND EditorControl(int id) const { return GetDlgItem(Page(IDC_ITEMS), id); }
 

@@ -125,20 +125,9 @@ class ToneDeskTest : public harness::DeviceTest {
     ASSERT_TRUE(harness::WaitUntil([&] { return Toolbar() != nullptr; }, 5000));
   }
   // The toolbar of ToneDesk's command bar, or null.
-  HWND Toolbar() const {
-    for (HWND w = FindWindowExW(nullptr, nullptr, devshell::kMenuWorkerClass, nullptr); w;
-         w = FindWindowExW(nullptr, w, devshell::kMenuWorkerClass, nullptr))
-      if (GetWindow(w, GW_OWNER) == main_ && IsWindowVisible(w))
-        return FindWindowExW(w, nullptr, TOOLBARCLASSNAMEW, nullptr);
-    return nullptr;
-  }
+  HWND Toolbar() const { return harness::MenuBarToolbar(main_); }
   // The visible page that holds a control, or null.
-  HWND Page(int control) const {
-    for (HWND page = FindWindowExW(main_, nullptr, L"#32770", nullptr); page;
-         page = FindWindowExW(main_, page, L"#32770", nullptr))
-      if (IsWindowVisible(page) && GetDlgItem(page, control)) return page;
-    return nullptr;
-  }
+  HWND Page(int control) const { return harness::VisiblePageWith(main_, control); }
   HWND Control(int page, int id) const { return GetDlgItem(Page(page), id); }
 
   // Taps a button of the command bar.

@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 
 #include "device_input.h"
+#include "device_shell.h"
 #include "device_test.h"
 
 namespace harness {
@@ -44,6 +45,21 @@ RECT RemoteRect(HWND control, UINT message, WPARAM wParam, LONG left) {
   if (!buffer.Read(&r, sizeof(r))) return RECT{};
   MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+HWND MenuBarToolbar(HWND owner) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, devshell::kMenuWorkerClass, nullptr); w;
+       w = FindWindowExW(nullptr, w, devshell::kMenuWorkerClass, nullptr))
+    if (GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w))
+      return FindWindowExW(w, nullptr, TOOLBARCLASSNAMEW, nullptr);
+  return nullptr;
+}
+
+HWND VisiblePageWith(HWND main, int control) {
+  for (HWND page = FindWindowExW(main, nullptr, L"#32770", nullptr); page;
+       page = FindWindowExW(main, page, L"#32770", nullptr))
+    if (IsWindowVisible(page) && GetDlgItem(page, control)) return page;
+  return nullptr;
 }
 
 bool TapMenuEntry(HWND toolbar, int button) {

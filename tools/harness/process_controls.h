@@ -4,8 +4,8 @@
 //
 // Classes in this file:
 //   CRemoteBuffer   memory in the process of a window, written and read back
-// Functions: ControlText, RemoteRect, ListViewText, TreeItemText, TapMenuEntry, EndProgramOfWindow,
-//            ProcessesNamed, EndProcessesNamed
+// Functions: ControlText, RemoteRect, ListViewText, TreeItemText, MenuBarToolbar, VisiblePageWith,
+//            TapMenuEntry, EndProgramOfWindow, ProcessesNamed, EndProcessesNamed
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -48,6 +48,13 @@ std::wstring ListViewText(HWND list, int row, int column);
 
 // The text of an item of another process's tree view.
 std::wstring TreeItemText(HWND tree, HTREEITEM item);
+
+// The toolbar of the visible menu bar that owner (a program's main window)
+// shows, or null.
+HWND MenuBarToolbar(HWND owner);
+
+// The visible dialog page of a main window that holds control, or null.
+HWND VisiblePageWith(HWND main, int control);
 
 // Taps a button of another process's menu bar toolbar that opens a menu (its
 // index), once the bar lies above everything at that point, then the menu's

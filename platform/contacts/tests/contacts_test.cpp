@@ -50,13 +50,7 @@ class ContactsTest : public harness::DeviceTest {
     CloseHandle(f);
     return ok;
   }
-  HWND Toolbar() const {
-    for (HWND w = FindWindowExW(nullptr, nullptr, devshell::kMenuWorkerClass, nullptr); w;
-         w = FindWindowExW(nullptr, w, devshell::kMenuWorkerClass, nullptr))
-      if (GetWindow(w, GW_OWNER) == main_ && IsWindowVisible(w))
-        return FindWindowExW(w, nullptr, TOOLBARCLASSNAMEW, nullptr);
-    return nullptr;
-  }
+  HWND Toolbar() const { return harness::MenuBarToolbar(main_); }
   void TapRow(int row) {
     RECT r = harness::RemoteRect(list_, LVM_GETITEMRECT, row, LVIR_LABEL);
     ASSERT_LT(r.top, r.bottom);
