@@ -142,12 +142,26 @@ int Start(int argc, wchar_t** argv) {
   return 0;
 }
 
-// Waits until the device shell has booted; 0 when it has in time.
-int WaitForBoot(int seconds) {
+// Polls done every 50 ms for at most seconds; true when it held in time.
+template <typename Done>
+bool PollFor(int seconds, Done done) {
   for (int waited = 0; waited < seconds * 1000; waited += 50) {
-    if (devshell::ShellHasBooted()) return 0;
+    if (done()) return true;
     Sleep(50);
   }
+  return false;
+}
+
+// Waits until a top-level window of the class exists, shown or hidden; 0
+// when it does in time.
+int WaitForClass(const wchar_t* cls, int seconds) {
+  if (PollFor(seconds, [cls] { return FindWindowW(cls, nullptr) != nullptr; })) return 0;
+  return Say(L"no window of class %ls after %d s", cls, seconds);
+}
+
+// Waits until the device shell has booted; 0 when it has in time.
+int WaitForBoot(int seconds) {
+  if (PollFor(seconds, [] { return devshell::ShellHasBooted(); })) return 0;
   return Say(L"the device shell had not booted after %d s", seconds);
 }
 
@@ -251,6 +265,8 @@ int wmain(int argc, wchar_t** argv) {
     return Battery(argc, argv);
   } else if (verb == L"card" && argc == 3) {
     return Card(argv[2]);
+  } else if (verb == L"wait" && argc == 4) {
+    return WaitForClass(argv[2], _wtoi(argv[3]));
   } else if (verb == L"booted" && argc == 3) {
     return WaitForBoot(_wtoi(argv[2]));
   } else {
