@@ -36,10 +36,12 @@ bool CDeviceShell::IsTodayWindow(HWND window) const {
 void CDeviceShell::OnTick() {
   HWND front = GetForegroundWindow();
   // A program's hidden window in front (one opening its tray menu) leaves the
-  // screen as it was, and so does the Start menu: when it closes on a tap that
-  // started a program, the Today screen it hands the front back to must not be
-  // raised again over that program's first window.
-  if (front && IsWindowVisible(front) && front != startMenu_.Handle()) {
+  // screen as it was, and so does the Start menu while it is open: it lies
+  // above everything anyway, raising the Today screen would take it the front
+  // and close it (the front seen here may still be the window before it), and
+  // when it closes on a tap that started a program, the Today screen it hands
+  // the front back to must not be raised again over that program's window.
+  if (front && IsWindowVisible(front) && !IsWindowVisible(startMenu_.Handle())) {
     FollowFullScreenWindow(taskBar_.Handle(), front);
     const bool inFront = IsTodayWindow(front);
     if (inFront && !todayInFront_)

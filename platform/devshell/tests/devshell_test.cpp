@@ -419,7 +419,10 @@ TEST_F(ShellTest, StartMenuListsTheStartMenuProgramsAndStartsOneByATap) {
   EXPECT_NE(nullptr, probe) << "the program did not start";
   EXPECT_FALSE(IsWindowVisible(menu));
   EXPECT_EQ(1, LogCount((std::wstring(kLogStartMenuStart) + shortcut).c_str()));
+  // Each program started goes before the next tap: a window still coming up
+  // takes the front from the menu, and the menu closes, as it should.
   if (probe) PostMessageW(probe, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(probe); }, 10000));
 
   ASSERT_TRUE(openMenu());
   device_input::DeviceTap(40, rowY(1));
