@@ -73,6 +73,20 @@ void CDeviceShell::SendForegroundBack() {
   BringTodayToFront();
 }
 
+BOOL CALLBACK CDeviceShell::RaiseFloatingPanel(HWND window, LPARAM shellProcess) {
+  constexpr LONG kFloating = WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+  if (!IsWindowVisible(window) || (GetWindowLongW(window, GWL_EXSTYLE) & kFloating) != kFloating) return TRUE;
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == static_cast<DWORD>(shellProcess)) return TRUE;
+  // Out of the topmost band and back: a change of order the screen shows.
+  // Asynchronous, so that a program that does not answer holds nothing up.
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS;
+  SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, flags);
+  return TRUE;
+}
+
 void CDeviceShell::BringTodayToFront() {
   if (bringingToday_) return;
   bringingToday_ = true;
@@ -85,8 +99,22 @@ void CDeviceShell::BringTodayToFront() {
   SetForegroundWindow(today_.Handle());
   SetForegroundWindow(menuBar_.Handle());
   SetForegroundWindow(desktop_.Handle());
+  // Those activations put the Today group over every window on the screen,
+  // also over programs' panels that float above everything without taking the
+  // front (topmost, never activated); those go back on top once the screen
+  // has settled.
+  SetTimer(taskBar_.Handle(), kRaisePanelsTimer, kRaisePanelsDelayMs, nullptr);
   bringingToday_ = false;
   OnTick();
+}
+
+void CDeviceShell::OnTimer(UINT_PTR id) {
+  if (id != kRaisePanelsTimer) {
+    OnTick();
+    return;
+  }
+  KillTimer(taskBar_.Handle(), kRaisePanelsTimer);
+  EnumWindows(RaiseFloatingPanel, static_cast<LPARAM>(GetCurrentProcessId()));
 }
 
 void CDeviceShell::OnPowerRequest(WPARAM request) {

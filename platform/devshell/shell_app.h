@@ -43,10 +43,19 @@ class CDeviceShell {
   // Today menu bar shows while the Today screen is in front, programs whose
   // run-at-time has come start (waking the device).
   void OnTick();
+  // The task bar's timers: the tick, or the floating panels' raise.
+  void OnTimer(UINT_PTR id);
 
   static constexpr UINT kTickMs = 200;
+  // A timer of the task bar besides the tick: the floating panels' raise
+  // after the Today screen was brought forward.
+  static constexpr UINT_PTR kRaisePanelsTimer = 2;
+  static constexpr UINT kRaisePanelsDelayMs = 100;
 
  private:
+  // Raises a program's floating panel (topmost, never activated) above what
+  // the shell activated; skips the shell's own windows.
+  static BOOL CALLBACK RaiseFloatingPanel(HWND window, LPARAM shellProcess);
   // Whether window belongs to the Today screen's group of windows.
   bool IsTodayWindow(HWND window) const;
   void DestroyWindows();

@@ -188,7 +188,7 @@ LRESULT CTaskBar::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_TIMER:
-      shell_.OnTick();
+      shell_.OnTimer(wp);
       return 0;
     case WM_CLOSE:
       return 0;  // the task bar lives as long as the shell

@@ -163,6 +163,27 @@ TEST_F(ShellTest, TapOnTheTaskBarsTopRightCornerSendsTheProgramBehindTheTodayScr
   EXPECT_TRUE(IsWindowVisible(probe));
 }
 
+// A program's panel that floats above everything without taking the front
+// (the turn-off screen's face) stays on the screen when the shell brings the
+// Today screen forward under it.
+TEST_F(ShellTest, FloatingPanelStaysAboveTheTodayScreenBroughtForward) {
+  HWND bar = StartShell();
+  ASSERT_NE(nullptr, bar);
+  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\shellprobe.exe", L"window"));
+  HWND probe = harness::WaitForWindow(L"TARVO_SHELLPROBE");
+  ASSERT_NE(nullptr, probe);
+  SetForegroundWindow(probe);
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(bar) == L"ShellProbe"; }, 10000)) << Narrow(TextOf(bar));
+  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\shellprobe.exe", L"panel"));
+  const COLORREF kCyan = RGB(0, 255, 255);
+  ASSERT_TRUE(WaitUntil([&] { return ScreenPixelIs(120, 175, kCyan); }, 10000));
+  device_input::DeviceTap(229, 10);
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(bar) == kTodayTitle; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return ScreenPixelIs(120, 200, kWhite); }, 10000)) << "the Today screen is in front";
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixelIs(120, 175, kCyan); }, 3000))
+      << std::hex << ScreenPixel(120, 175);
+}
+
 TEST_F(ShellTest, FullScreenCallsHideAndShowTheTaskBarAndItsStartIcon) {
   HWND bar = StartShell();
   ASSERT_NE(nullptr, bar);

@@ -13,6 +13,9 @@
 //                      menu bar (no input-panel button) of its own, and a
 //                      check box at (10, 100)-(110, 120) of the window
 //   shellprobe cover    the same, but its window covers the whole screen
+//   shellprobe panel    a cyan panel at (0, 150)-(240, 200) that floats above
+//                      every window without ever taking the front (topmost,
+//                      never activated), shown without activation
 #include <windows.h>
 #include <shellapi.h>
 
@@ -144,6 +147,19 @@ HWND CreateProgramWindow(HINSTANCE inst, bool coverScreen) {
   return SHCreateMenuBar(&mbi) ? hwnd : nullptr;
 }
 
+HWND CreatePanel(HINSTANCE inst) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = ProbeProc;
+  wc.hInstance = inst;
+  wc.hbrBackground = CreateSolidBrush(RGB(0, 255, 255));
+  wc.lpszClassName = L"TARVO_SHELLPROBE_PANEL";
+  if (!RegisterClassW(&wc)) return nullptr;
+  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"",
+                              WS_POPUP, 0, 150, 240, 50, nullptr, nullptr, inst, nullptr);
+  if (hwnd) ShowWindow(hwnd, SW_SHOWNA);
+  return hwnd;
+}
+
 int Loop() {
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
@@ -164,6 +180,7 @@ int Tray(HINSTANCE inst) {
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR cmd, int) {
   if (cmd && wcscmp(cmd, L"tray") == 0) return Tray(inst);
   if (cmd && wcscmp(cmd, L"window") == 0) return CreateProbeWindow(inst, true) ? Loop() : 1;
+  if (cmd && wcscmp(cmd, L"panel") == 0) return CreatePanel(inst) ? Loop() : 1;
   if (cmd && (wcscmp(cmd, L"program") == 0 || wcscmp(cmd, L"cover") == 0))
     return CreateProgramWindow(inst, wcscmp(cmd, L"cover") == 0) ? Loop() : 1;
   SetEvent(L"TarvoShellProbeStarted");
