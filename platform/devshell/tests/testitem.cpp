@@ -8,8 +8,6 @@
 // and what it writes back there: "Tapped" (x of a tap), "Cleared" 1 (told before unloading).
 #include <windows.h>
 
-#include <string>
-
 #include "item_window.h"
 #include "today_item.h"
 
@@ -18,20 +16,13 @@ namespace {
 constexpr wchar_t kClass[] = L"TarvoTestItem";
 HINSTANCE g_instance;
 
-std::wstring KeyOf(const TODAYLISTITEM* item) {
-  return std::wstring(today::kTodayItemsKey) + L"\\" + item->szName;
-}
-
+// A value of the item's own key, or fallback; and writing one back.
 DWORD Read(const TODAYLISTITEM* item, const wchar_t* name, DWORD fallback) {
-  DWORD value = 0, size = sizeof(value);
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, KeyOf(item).c_str(), name, RRF_RT_REG_DWORD, nullptr, &value,
-                   &size) != ERROR_SUCCESS)
-    return fallback;
-  return value;
+  return todayitems::ReadItemDword(item->szName, name, fallback);
 }
 
 void Write(const TODAYLISTITEM* item, const wchar_t* name, DWORD value) {
-  RegSetKeyValueW(HKEY_LOCAL_MACHINE, KeyOf(item).c_str(), name, REG_DWORD, &value, sizeof(value));
+  todayitems::WriteItemDword(item->szName, name, value);
 }
 
 TODAYLISTITEM* ItemOf(HWND hwnd) {
