@@ -179,6 +179,35 @@ function(tarvo_device_test name)
     ENVIRONMENT "TARVO_TEST_NAME=${name}")
 endfunction()
 
+# tarvo_test_resets(ROOT/PATH ...)
+# Registry keys that a folder's component owns and its tests change, as
+# HKLM/... or HKCU/...: every device test case starts with all of them
+# removed, since every test of the run shares one test prefix and its registry.
+function(tarvo_test_resets)
+  foreach(key ${ARGN})
+    if(NOT key MATCHES "^(HKLM|HKCU)/(.+)$")
+      message(FATAL_ERROR "tarvo_test_resets: ${key} is not HKLM/... or HKCU/...")
+    endif()
+    set(root HKEY_LOCAL_MACHINE)
+    if(CMAKE_MATCH_1 STREQUAL "HKCU")
+      set(root HKEY_CURRENT_USER)
+    endif()
+    string(REPLACE "/" "\\\\" path "${CMAKE_MATCH_2}")
+    set_property(GLOBAL APPEND PROPERTY TARVO_TEST_RESETS "{${root}, L\"${path}\"},")
+  endforeach()
+endfunction()
+
+# Writes the keys of tarvo_test_resets as rows of the harness's table; called
+# once, after every folder is added.
+function(tarvo_write_test_resets)
+  if(NOT TARVO_WINDOWS)
+    return()
+  endif()
+  get_property(rows GLOBAL PROPERTY TARVO_TEST_RESETS)
+  string(REPLACE ";" "\n" lines "${rows}")
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/generated/test_resets.inc" CONTENT "${lines}\n")
+endfunction()
+
 # tarvo_device_script_test(NAME COMMAND ...)
 # A Linux-side test of the running test device (screenshots, the tarvo verbs).
 function(tarvo_device_script_test name)

@@ -30,7 +30,9 @@ namespace {
 using device_input::DeviceKey;
 using device_input::DeviceTap;
 using device_input::DeviceType;
+using harness::SameOnScreen;
 using harness::ScreenPixel;
+using harness::ScreenPixelIs;
 using harness::WaitUntil;
 
 constexpr wchar_t kPin[] = L"1357";
@@ -49,11 +51,6 @@ POINT DotCentre(int box) { return {67 + 36 * box, 82}; }
 
 bool IsBlack(COLORREF c) { return GetRValue(c) < 8 && GetGValue(c) < 8 && GetBValue(c) < 8; }
 bool IsWhite(COLORREF c) { return GetRValue(c) > 240 && GetGValue(c) > 240 && GetBValue(c) > 240; }
-// Colours as the 16-bit screen keeps them.
-bool SameOnScreen(COLORREF a, COLORREF b) {
-  return (GetRValue(a) >> 3) == (GetRValue(b) >> 3) && (GetGValue(a) >> 2) == (GetGValue(b) >> 2) &&
-         (GetBValue(a) >> 3) == (GetBValue(b) >> 3);
-}
 
 struct LockSearch {
   DWORD process;
@@ -583,8 +580,8 @@ TEST_F(GardoTest, ClockAndCalendarShowTheDeviceClock) {
   SetSystemPassword(kPin);
   ASSERT_NE(nullptr, OpenPrompt());
   // The hour hand points to three, the minute hand to twelve.
-  EXPECT_TRUE(SameOnScreen(RGB(128, 128, 255), ScreenPixel(135, 92)));
-  EXPECT_TRUE(SameOnScreen(RGB(128, 128, 255), ScreenPixel(121, 80)));
+  EXPECT_TRUE(ScreenPixelIs(135, 92, RGB(128, 128, 255)));
+  EXPECT_TRUE(ScreenPixelIs(121, 80, RGB(128, 128, 255)));
   EXPECT_TRUE(IsBlack(ScreenPixel(100, 92)));
   // February 2004 began on a Sunday: the 29th is the first cell of the fifth
   // row and nothing follows it; today, the 10th, is opaque in column 2.
@@ -631,8 +628,8 @@ TEST_F(GardoPictureTest, CenterModeCentresASmallPictureOnBlack) {
   SetDword(gardo::kPasswordScreenKey, gardo::kDisplayTypeValue, gardo::kDisplayCenter);
   SetDword(gardo::kPasswordScreenKey, gardo::kDispModeValue, 0);
   ASSERT_NE(nullptr, OpenPrompt());
-  EXPECT_TRUE(SameOnScreen(RGB(255, 0, 0), ScreenPixel(70, 97)));
-  EXPECT_TRUE(SameOnScreen(RGB(255, 0, 0), ScreenPixel(169, 196)));
+  EXPECT_TRUE(ScreenPixelIs(70, 97, RGB(255, 0, 0)));
+  EXPECT_TRUE(ScreenPixelIs(169, 196, RGB(255, 0, 0)));
   EXPECT_TRUE(IsBlack(ScreenPixel(69, 97)));
   EXPECT_TRUE(IsBlack(ScreenPixel(70, 96)));
   EXPECT_TRUE(IsBlack(ScreenPixel(170, 196)));
@@ -664,7 +661,7 @@ TEST_F(GardoPictureTest, SlideShowStartsTwoAfterTheRememberedPicture) {
     SCOPED_TRACE(remembered);
     ASSERT_TRUE(gardo::SetImageName(Picture(pictures[order[remembered]].name).c_str()));
     ASSERT_NE(nullptr, OpenPrompt());
-    EXPECT_TRUE(SameOnScreen(pictures[order[starts[remembered]]].colour, ScreenPixel(120, 150)));
+    EXPECT_TRUE(ScreenPixelIs(120, 150, pictures[order[starts[remembered]]].colour));
     ASSERT_TRUE(Unlock(kPin));
     caller_.join();
     // The picture after the one shown is remembered for the next lock.

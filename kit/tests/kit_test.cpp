@@ -12,6 +12,7 @@
 #include "program_folder.h"
 #include "screen_565.h"
 #include "shell_start.h"
+#include "test_window.h"
 #include "tray_icon.h"
 #include "tray_record.h"
 
@@ -92,13 +93,7 @@ LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 TEST_F(KitTest, TrayIconSendsItsRecordOnceAndRemovesItselfWhenItGoes) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = TrayProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = devshell::kTrayWindowClass;
-  ASSERT_NE(0, RegisterClassW(&wc));
-  HWND tray = CreateWindowW(devshell::kTrayWindowClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance,
-                            nullptr);
+  HWND tray = harness::CreateTestWindow(devshell::kTrayWindowClass, TrayProc, 0, 0, 1, 1, WS_POPUP);
   ASSERT_NE(nullptr, tray);
   HWND owner = CreateWindowW(L"STATIC", L"owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
   std::vector<TrayCall> calls;
@@ -216,14 +211,8 @@ TEST_F(KitTest, ScreenReadGivesTheDisplaysFiveSixFivePixels) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.packed, kit::To565(c.colour)) << std::hex << c.colour;
 
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = ColourProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = L"KIT_TEST_COLOUR";
-  ASSERT_NE(0, RegisterClassW(&wc));
-  HWND window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 40, 60, 20, 10,
-                                nullptr, nullptr, instance, nullptr);
+  HWND window = harness::CreateTestWindow(L"KIT_TEST_COLOUR", ColourProc, 40, 60, 20, 10, WS_POPUP | WS_VISIBLE,
+                                         WS_EX_TOPMOST);
   ASSERT_NE(nullptr, window);
   UpdateWindow(window);
   kit::CScreen565 screen;

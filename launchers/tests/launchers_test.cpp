@@ -17,6 +17,7 @@
 #include "panel_applet.h"
 #include "pimmenu.h"
 #include "resetprompt.h"
+#include "test_window.h"
 
 using harness::DeviceLogText;
 using harness::DeviceTest;
@@ -49,7 +50,6 @@ const AppletRow kApplets[] = {
      L"Settings of the Today screens", L"KOVIPlexa"},
 };
 
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
 class LaunchersTest : public DeviceTest {
  protected:
@@ -70,13 +70,7 @@ class LaunchersTest : public DeviceTest {
 
   // A window of this thread with the class of one of the shell's windows.
   HWND ShellWindow(const wchar_t* cls) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = PlainProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = cls;
-    RegisterClassW(&wc);
-    HWND h = CreateWindowExW(0, cls, L"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 26, nullptr, nullptr,
-                             wc.hInstance, nullptr);
+    HWND h = harness::CreateTestWindow(cls, DefWindowProcW, 0, 0, 240, 26);
     if (h) windows_.push_back(h);
     return h;
   }

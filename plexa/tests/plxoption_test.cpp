@@ -21,6 +21,7 @@
 #include "plxoption.h"
 #include "process_controls.h"
 #include "resource.h"
+#include "test_window.h"
 #include "tests/shell_session.h"
 #include "today_host.h"
 #include "today_pages.h"
@@ -228,13 +229,7 @@ TEST_F(PlxOptionTest, ClosingInPlugInModePutsTheTodayItemInEveryPageAndTheSwitch
   SetDword(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValuePluginMode, 1);
   // A switcher of an earlier choice, running and started at every boot: a
   // window of its class that ends on WM_CLOSE as the switcher does.
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = plxoption::kSwitcherClass;
-  RegisterClassW(&wc);
-  HWND switcher = CreateWindowExW(0, plxoption::kSwitcherClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                             wc.hInstance, nullptr);
+  HWND switcher = harness::CreateTestWindow(plxoption::kSwitcherClass, DefWindowProcW, 0, 0, 1, 1, WS_POPUP);
   ASSERT_NE(nullptr, switcher);
   ASSERT_TRUE(SHCreateShortcut(StartupShortcut().c_str(), L"\"\\Windows\\PlxWin.exe\""));
 
@@ -259,7 +254,7 @@ TEST_F(PlxOptionTest, ClosingInPlugInModePutsTheTodayItemInEveryPageAndTheSwitch
   EXPECT_EQ("4:0", Value(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValueCurrent));
   EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, plexa::kPlexaKey, plexa::kValuePluginMode));
   EXPECT_EQ("4:1", Value(HKEY_LOCAL_MACHINE, Item(L"Battery"), plexa::kValueEnabled));
-  UnregisterClassW(plxoption::kSwitcherClass, wc.hInstance);
+  UnregisterClassW(plxoption::kSwitcherClass, GetModuleHandleW(nullptr));
 }
 
 TEST_F(PlxOptionTest, InPlugInModeAMissingTemplateLeavesTheLiveTodayItemAsItWas) {

@@ -24,6 +24,7 @@
 #include "remote.h"
 #include "remote_tray.h"
 #include "test_viewer.h"
+#include "test_window.h"
 
 using harness::Narrow;
 
@@ -101,13 +102,7 @@ class RemoteTest : public harness::DeviceTest {
     }
   }
   void ShowTarget(COLORREF colour) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = TargetProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kTargetClass;
-    RegisterClassW(&wc);
-    target_ = CreateWindowExW(WS_EX_TOPMOST, kTargetClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320,
-                              nullptr, nullptr, wc.hInstance, nullptr);
+    target_ = harness::CreateTestWindow(kTargetClass, TargetProc, 0, 0, 240, 320, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST);
     ASSERT_NE(nullptr, target_);
     Recolour(colour);
     SetForegroundWindow(target_);

@@ -10,6 +10,7 @@
 #include "coredll.h"
 #include "coredll_private.h"
 #include "device_test.h"
+#include "test_window.h"
 
 using rousa::AlarmRecord;
 using rousa::CAlarmClock;
@@ -365,11 +366,7 @@ class RingingDialogTest : public AlarmClockTest {
     AlarmClockTest::SetUp();
     g_dialogClock = &m_clock;
     g_closes = 0;
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = RingingDialogProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"RINGING_TEST";
-    RegisterClassW(&wc);
+    harness::RegisterTestClass(L"RINGING_TEST", RingingDialogProc);
   }
   void TearDown() override {
     for (HWND& d : m_dialogs)

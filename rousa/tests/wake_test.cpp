@@ -13,6 +13,7 @@
 #include "device_shell_private.h"
 #include "device_test.h"
 #include "rousa_protocol.h"
+#include "test_window.h"
 
 namespace {
 
@@ -61,13 +62,8 @@ class WakeTest : public harness::DeviceTest {
   }
   // A window of Rousa's class and title in this process.
   HWND CreateRousaWindow() {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = RousaProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = rousa::kRousaClass;
-    if (!RegisterClassW(&wc)) return nullptr;
-    return CreateWindowW(rousa::kRousaClass, rousa::kRousaTitle, WS_POPUP, 0, 0, 10, 10, nullptr,
-                         nullptr, wc.hInstance, nullptr);
+    return harness::CreateTestWindow(rousa::kRousaClass, RousaProc, 0, 0, 10, 10, WS_POPUP, 0, nullptr,
+                                     rousa::kRousaTitle);
   }
   void DestroyRousaWindow(HWND rousa) {
     DestroyWindow(rousa);

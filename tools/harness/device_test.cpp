@@ -13,20 +13,19 @@
 
 namespace harness {
 
-const SuiteKey kSuiteKeys[] = {
-    {HKEY_LOCAL_MACHINE, L"SOFTWARE\\KOVI"},
-    {HKEY_LOCAL_MACHINE, L"ControlPanel"},
-    {HKEY_CURRENT_USER, L"ControlPanel"},
-    {HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Today"},
-    {HKEY_CURRENT_USER, L"Software\\Microsoft\\Today"},
-    {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Color"},
-    {HKEY_LOCAL_MACHINE, coredll::kDeviceKey},
-    {HKEY_LOCAL_MACHINE, L"Security\\Policies\\Shell"},
-    {HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Shell"},
-};
-const size_t kSuiteKeyCount = sizeof(kSuiteKeys) / sizeof(kSuiteKeys[0]);
-
 namespace {
+
+// Registry keys removed before every test so that each one starts from the
+// defaults: those the components own and state (tarvo_test_resets; the build
+// writes them into test_resets.inc) and the emulated device's own.
+struct ResetKey {
+  HKEY root;
+  const wchar_t* path;
+};
+const ResetKey kResetKeys[] = {
+#include "test_resets.inc"
+    {HKEY_LOCAL_MACHINE, coredll::kDeviceKey},
+};
 
 // A test executable that crashes fails: Wine's crash handling would otherwise
 // end the process with exit code 0, and the run would count it as passed.
@@ -224,7 +223,9 @@ COLORREF ScreenPixel(int x, int y) {
   return c;
 }
 
-bool ScreenPixelIs(int x, int y, COLORREF colour) { return kit::To565(ScreenPixel(x, y)) == kit::To565(colour); }
+bool SameOnScreen(COLORREF a, COLORREF b) { return kit::To565(a) == kit::To565(b); }
+
+bool ScreenPixelIs(int x, int y, COLORREF colour) { return SameOnScreen(ScreenPixel(x, y), colour); }
 
 std::vector<uint16_t> ScreenPixels565() {
   const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
@@ -280,8 +281,7 @@ void DeviceTest::SetUp() {
   GetCurrentDirectoryW(MAX_PATH, cwd);
   ASSERT_TRUE(towupper(cwd[0]) == L'D' && cwd[1] == L':')
       << "tests must run on the device drive (through ./tarvo test); current directory is " << cwd;
-  for (size_t i = 0; i < kSuiteKeyCount; ++i)
-    ASSERT_TRUE(DeleteKeyTree(kSuiteKeys[i].root, kSuiteKeys[i].path)) << kSuiteKeys[i].path;
+  for (const ResetKey& key : kResetKeys) ASSERT_TRUE(DeleteKeyTree(key.root, key.path)) << key.path;
   EmptyFolder(L"\\My Documents");
   EmptyFolder(L"\\Temp");
   DeleteFileW(L"\\DeviceLog.txt");

@@ -17,15 +17,6 @@
 
 namespace harness {
 
-// Registry keys the suite and its platform own; removed before every test so
-// that each one starts from the defaults.
-struct SuiteKey {
-  HKEY root;
-  const wchar_t* path;
-};
-extern const SuiteKey kSuiteKeys[];
-extern const size_t kSuiteKeyCount;
-
 // Polls cond every 10 ms until it holds or timeoutMs pass; true when it held.
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs);
 // A visible or hidden top-level window of class cls (and title, when given), or nullptr after timeoutMs.
@@ -47,6 +38,8 @@ bool SaveScreenshot(const wchar_t* path);
 std::vector<DWORD> ScreenArea(const RECT& area);
 // The screen's colour at (x, y), as 0x00BBGGRR.
 COLORREF ScreenPixel(int x, int y);
+// Whether two colours show the same on the screen, compared in its 5-6-5.
+bool SameOnScreen(COLORREF a, COLORREF b);
 // Whether the screen shows colour at (x, y), compared in the screen's 5-6-5.
 bool ScreenPixelIs(int x, int y, COLORREF colour);
 // The whole 240 x 320 screen as 5-6-5 pixels, row after row; empty on failure.
@@ -56,6 +49,10 @@ bool DeleteKeyTree(HKEY root, const wchar_t* path);
 // The time of that day and hour, the rest of the record zero.
 SYSTEMTIME TimeOf(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0);
 
+// Every test starts from the device's defaults: the registry keys that the
+// components state in their CMakeLists.txt (tarvo_test_resets) and the
+// emulated device's own key are removed, the documents and temporary folders
+// emptied and the device log deleted.
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -9,6 +9,7 @@
 
 #include "device_test.h"
 #include "message_recorder.h"
+#include "test_window.h"
 
 using harness::DeviceTest;
 using harness::Narrow;
@@ -103,17 +104,26 @@ TEST_F(GroundTest, ScreenPixelsShowAnotherProgramsWindow) {
       << std::hex << harness::ScreenPixel(120, 160);
 }
 
-// The recorder itself: a known sequence matches, a wrong one is reported.
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+LRESULT CALLBACK OtherProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
+// A test's class serves every window of it with its one procedure; a second
+// test taking the same name for another procedure is refused, not handed the first's.
+TEST(TestWindowTest, ClassIsRegisteredOnceAndKeepsItsProcedure) {
+  HWND first = harness::CreateTestWindow(L"GROUND_TEST_WINDOW", DefWindowProcW, 0, 0, 10, 10, WS_POPUP);
+  HWND second = harness::CreateTestWindow(L"GROUND_TEST_WINDOW", DefWindowProcW, 10, 0, 10, 10, WS_POPUP);
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(harness::RegisterTestClass(L"GROUND_TEST_WINDOW", OtherProc));
+  EXPECT_EQ(nullptr, harness::CreateTestWindow(L"GROUND_TEST_WINDOW", OtherProc, 0, 0, 10, 10, WS_POPUP));
+  DestroyWindow(first);
+  DestroyWindow(second);
+  UnregisterClassW(L"GROUND_TEST_WINDOW", GetModuleHandleW(nullptr));
+}
+
+// The recorder itself: a known sequence matches, a wrong one is reported.
 TEST(MessageRecorderTest, MatchesSentAndPostedSequencesAndReportsDifferences) {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = PlainProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"RECORDER_TEST";
-  RegisterClassW(&wc);
-  HWND hwnd = CreateWindowW(L"RECORDER_TEST", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                            wc.hInstance, nullptr);
+  HWND hwnd = harness::CreateTestWindow(L"RECORDER_TEST", DefWindowProcW, 0, 0, 10, 10, WS_POPUP);
   ASSERT_NE(nullptr, hwnd);
   harness::MessageRecorder rec;
   ASSERT_TRUE(rec.Start(hwnd, {WM_APP, WM_APP + 1, WM_APP + 2}));

@@ -6,6 +6,7 @@
 
 #include "frame_fixture.h"
 #include "message_recorder.h"
+#include "test_window.h"
 #include "win_app.h"
 
 using frame_test::FrameTest;
@@ -28,15 +29,8 @@ constexpr UINT kBurst = WM_APP;
 constexpr UINT kIdleCall = WM_APP + 1;
 constexpr UINT_PTR kTimer = 5;
 
-LRESULT CALLBACK ProbeProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
 HWND MakeProbe() {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = ProbeProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"FRAME_IDLE_PROBE";
-  RegisterClassW(&wc);
-  return CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  return harness::CreateTestWindow(L"FRAME_IDLE_PROBE", DefWindowProcW, 0, 0, 0, 0, 0, 0, HWND_MESSAGE);
 }
 
 // An application whose OnIdle runs a script: step n acts on the n-th call.

@@ -13,6 +13,7 @@
 #include "dialog.h"
 #include "frame_fixture.h"
 #include "frame_test_ids.h"
+#include "test_window.h"
 
 using frame_test::EventLog;
 using frame_test::FrameTest;
@@ -148,16 +149,8 @@ TEST_F(DialogTest, FullScreenFlagSizesTheDialogToTheScreenAndItsOkButtonEndsIt) 
   }
 }
 
-LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
 TEST_F(DialogTest, ModelessPageCoversItsParentsClientAreaAndIsInitialisedOnce) {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = ParentProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"FRAME_TEST_PARENT";
-  RegisterClassW(&wc);
-  HWND parent = CreateWindowW(wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr,
-                              wc.hInstance, nullptr);
+  HWND parent = harness::CreateTestWindow(L"FRAME_TEST_PARENT", DefWindowProcW, 0, 26, 240, 268);
   ASSERT_NE(nullptr, parent);
   auto page = std::make_unique<ScriptDialog>(&log_, "page");
   page->SetDialogInfo(IDD_FRAME_PAGE, parent, 0, nullptr);

@@ -12,6 +12,7 @@
 #include "frame_fixture.h"
 #include "guarded_heap.h"
 #include "message_recorder.h"
+#include "test_window.h"
 #include "wnd.h"
 
 using frame_test::EventLog;
@@ -27,14 +28,6 @@ constexpr wchar_t kPrevClass[] = L"FRAME_TEST_PREV";
 LRESULT CALLBACK PrevProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (g_defaults && m < WM_USER && m != WM_GETICON && m != WM_NCHITTEST) g_defaults->Add("default 0x%x", m);
   return DefWindowProcW(h, m, w, l);
-}
-
-void RegisterPrevClass() {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = PrevProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = kPrevClass;
-  RegisterClassW(&wc);
 }
 
 // A window that logs every handler call and passes it on to the base.
@@ -112,7 +105,7 @@ class WndTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    RegisterPrevClass();
+    harness::RegisterTestClass(kPrevClass, PrevProc);
     g_defaults = &log_;
   }
   void TearDown() override {

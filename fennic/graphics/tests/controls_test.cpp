@@ -6,6 +6,7 @@
 
 #include "canvas.h"
 #include "controls.h"
+#include "test_window.h"
 
 namespace {
 
@@ -201,19 +202,12 @@ TEST_F(MeterBarTest, DragStartsWithinTwoPixelsOfTheFrameAndMovesThePosition) {
 
 // --- tray bar ----------------------------------------------------------------------
 
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
 class TrayBarTest : public CanvasTest {
  protected:
   void SetUp() override {
     CanvasTest::SetUp();
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = PlainProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"TRAYBAR_TEST";
-    RegisterClassW(&wc);
-    parent_ = CreateWindowW(L"TRAYBAR_TEST", L"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
-    owner_ = CreateWindowW(L"TRAYBAR_TEST", L"", WS_CHILD, 0, 0, 200, 50, parent_, nullptr, wc.hInstance, nullptr);
+    parent_ = harness::CreateTestWindow(L"TRAYBAR_TEST", DefWindowProcW, 0, 0, 200, 100, WS_POPUP);
+    owner_ = harness::CreateTestWindow(L"TRAYBAR_TEST", DefWindowProcW, 0, 0, 200, 50, WS_CHILD, 0, parent_);
     ASSERT_NE(nullptr, owner_);
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include "canvas.h"
 #include "dc.h"
 #include "gdi.h"
+#include "test_window.h"
 #include "wnd.h"
 
 namespace {
@@ -241,13 +242,7 @@ LRESULT CALLBACK PaintingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(GdiTest, ScopedContextsEndThePaintAndFreeTheirDCs) {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = PaintingProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"GDI_TEST_PAINT";
-  RegisterClassW(&wc);
-  HWND hwnd = CreateWindowW(L"GDI_TEST_PAINT", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                            wc.hInstance, nullptr);
+  HWND hwnd = harness::CreateTestWindow(L"GDI_TEST_PAINT", PaintingProc, 0, 0, 50, 50);
   ASSERT_NE(nullptr, hwnd);
   InvalidateRect(hwnd, nullptr, FALSE);
   UpdateWindow(hwnd);
@@ -273,7 +268,7 @@ TEST_F(GdiTest, ScopedContextsEndThePaintAndFreeTheirDCs) {
     wnd.Detach();  // the window stays the test's
   }
   DestroyWindow(hwnd);
-  UnregisterClassW(L"GDI_TEST_PAINT", wc.hInstance);
+  UnregisterClassW(L"GDI_TEST_PAINT", GetModuleHandleW(nullptr));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "canvas.h"
 #include "image.h"
+#include "test_window.h"
 #include "wine_difference.h"
 
 namespace {
@@ -96,13 +97,8 @@ TEST_F(ImageTest, PaintedImageShowsOnTheScreen) {
   ReleaseDC(nullptr, screen);
   ASSERT_TRUE(image.IsLoaded());
   g_paintedImage = &image;
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = ImageWindowProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"IMAGE_TEST_WINDOW";
-  RegisterClassW(&wc);
-  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, L"IMAGE_TEST_WINDOW", L"", WS_POPUP | WS_VISIBLE, 40, 100, 100, 60,
-                              nullptr, nullptr, wc.hInstance, nullptr);
+  HWND hwnd = harness::CreateTestWindow(L"IMAGE_TEST_WINDOW", ImageWindowProc, 40, 100, 100, 60, WS_POPUP | WS_VISIBLE,
+                                       WS_EX_TOPMOST);
   ASSERT_NE(nullptr, hwnd);
   UpdateWindow(hwnd);
   const struct {
@@ -122,7 +118,7 @@ TEST_F(ImageTest, PaintedImageShowsOnTheScreen) {
         << std::hex << harness::ScreenPixel(p.x, p.y);
   }
   DestroyWindow(hwnd);
-  UnregisterClassW(L"IMAGE_TEST_WINDOW", wc.hInstance);
+  UnregisterClassW(L"IMAGE_TEST_WINDOW", GetModuleHandleW(nullptr));
   g_paintedImage = nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "device_test.h"
 #include "file_info.h"
 #include "file_picker.h"
+#include "test_window.h"
 #include "win_app.h"
 
 using harness::DeviceTest;
@@ -142,13 +143,8 @@ class FileTreeTest : public DeviceTest {
     MakePickerFolders();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     SetIceInstance(instance);
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ParentProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = L"FILE_TREE_PARENT";
-    RegisterClassW(&wc);
-    parent_ = CreateWindowExW(WS_EX_TOPMOST, L"FILE_TREE_PARENT", L"Parent", WS_POPUP | WS_VISIBLE,
-                              0, 26, 240, 294, nullptr, nullptr, instance, nullptr);
+    parent_ = harness::CreateTestWindow(L"FILE_TREE_PARENT", ParentProc, 0, 26, 240, 294, WS_POPUP | WS_VISIBLE,
+                                        WS_EX_TOPMOST, nullptr, L"Parent");
     ASSERT_NE(nullptr, parent_);
     g_tree = &tree_;
     g_selectionMessages = 0;

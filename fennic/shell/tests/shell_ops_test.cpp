@@ -14,6 +14,7 @@
 #include "device_shell.h"
 #include "device_test.h"
 #include "shell_ops.h"
+#include "test_window.h"
 
 using harness::DeviceLogText;
 using harness::DeviceTest;
@@ -81,15 +82,7 @@ class ShellOpsTest : public DeviceTest {
   // A visible top-level window of this thread; its class is registered on first use.
   HWND Window(const wchar_t* cls, const wchar_t* title, DWORD exStyle = 0, HWND owner = nullptr,
               int x = 0, int y = 26, int w = 60, int h = 40) {
-    WNDCLASSW wc = {};
-    if (!GetClassInfoW(GetModuleHandleW(nullptr), cls, &wc)) {
-      wc.lpfnWndProc = TestAppProc;
-      wc.hInstance = GetModuleHandleW(nullptr);
-      wc.lpszClassName = cls;
-      RegisterClassW(&wc);
-    }
-    HWND hwnd = CreateWindowExW(exStyle, cls, title, WS_POPUP | WS_VISIBLE, x, y, w, h, owner,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = harness::CreateTestWindow(cls, TestAppProc, x, y, w, h, WS_POPUP | WS_VISIBLE, exStyle, owner, title);
     if (hwnd) windows_.push_back(hwnd);
     return hwnd;
   }

@@ -12,6 +12,7 @@
 #include "guarded_heap.h"
 #include "shell_ops.h"
 #include "system_info.h"
+#include "test_window.h"
 #include "today_applet.h"
 #include "win_app.h"
 
@@ -239,11 +240,7 @@ class CountingApplet : public CApplet, public harness::GuardedHeap<CountingApple
 TEST(AppletTest, TodayCacheMessagesAreAnsweredWithoutDefaultProcessing) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   SetIceInstance(instance);
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = ItemClassProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = L"TODAY_ITEM_TEST";
-  ASSERT_NE(0, RegisterClassW(&wc));
+  ASSERT_TRUE(harness::RegisterTestClass(L"TODAY_ITEM_TEST", ItemClassProc));
   HWND today = CreateWindowW(L"STATIC", L"Today", WS_POPUP, 0, 26, 240, 268, nullptr, nullptr,
                              instance, nullptr);
   ASSERT_NE(nullptr, today);

@@ -15,23 +15,17 @@
 #include "device_shell.h"
 #include "device_test.h"
 #include "message_recorder.h"
+#include "test_window.h"
 
 using harness::DeviceTest;
 using harness::WaitUntil;
 
 namespace {
 
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
 HWND MakeWindow(const wchar_t* cls, DWORD exStyle, int x, int y, int w, int h) {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = PlainProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = cls;
-  RegisterClassW(&wc);
-  return CreateWindowExW(exStyle, cls, L"Program", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
-                         wc.hInstance, nullptr);
+  harness::RegisterTestClass(cls, DefWindowProcW, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  return harness::CreateTestWindow(cls, DefWindowProcW, x, y, w, h, WS_POPUP | WS_VISIBLE, exStyle, nullptr,
+                                   L"Program");
 }
 
 // A program's main window below the task bar, in front.
@@ -324,13 +318,7 @@ DWORD GestureWindow::last = 0;
 int GestureWindow::presses = 0;
 
 TEST_F(ShellTest, GestureIsAContextMenuOnlyWhenTheStylusStaysDown) {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = GestureWindow::Proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"AYG_TEST_GESTURE";
-  RegisterClassW(&wc);
-  HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr,
-                              nullptr, wc.hInstance, nullptr);
+  HWND hwnd = harness::CreateTestWindow(L"AYG_TEST_GESTURE", GestureWindow::Proc, 0, 26, 240, 268);
   ASSERT_NE(nullptr, hwnd);
   SetForegroundWindow(hwnd);
   const struct {

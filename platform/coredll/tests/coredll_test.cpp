@@ -15,6 +15,7 @@
 #include "device_shell_private.h"
 #include "device_test.h"
 #include "message_recorder.h"
+#include "test_window.h"
 
 using harness::DeviceLogText;
 using harness::DeviceTest;
@@ -33,17 +34,7 @@ void SetDeviceString(const wchar_t* name, const wchar_t* value) {
                             static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t))));
 }
 
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
-HWND CreatePlainWindow(const wchar_t* cls) {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = PlainProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = cls;
-  RegisterClassW(&wc);
-  return CreateWindowW(cls, L"", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr,
-                       wc.hInstance, nullptr);
-}
+HWND CreatePlainWindow(const wchar_t* cls) { return harness::CreateTestWindow(cls, DefWindowProcW, 0, 0, 20, 20); }
 
 // The library as Restart, ResetPrompt and Rousa reach it: loaded at run time.
 class CoreLibraryTest : public DeviceTest {
@@ -439,13 +430,8 @@ TEST_F(CoreTest, KeysForTheForegroundFocusReachAnotherThreadsWindow) {
   DWORD threadId = 0;
   std::thread owner([&] {
     threadId = GetCurrentThreadId();
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = KeyRecordingProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KEYBD_OTHER_THREAD";
-    RegisterClassW(&wc);
-    HWND hwnd = CreateWindowW(wc.lpszClassName, L"keys", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
-                              nullptr, nullptr, wc.hInstance, nullptr);
+    HWND hwnd = harness::CreateTestWindow(L"KEYBD_OTHER_THREAD", KeyRecordingProc, 0, 0, 100, 100,
+                                          WS_POPUP | WS_VISIBLE, 0, nullptr, L"keys");
     SetForegroundWindow(hwnd);
     SetFocus(hwnd);
     SetEvent(ready);

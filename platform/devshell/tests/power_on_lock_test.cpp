@@ -11,6 +11,7 @@
 #include "power_on_lock.h"
 #include "resource.h"
 #include "shell_test.h"
+#include "test_window.h"
 
 using namespace shell_test;
 
@@ -76,19 +77,13 @@ class LockTest : public ShellTest {
     return DefWindowProcW(h, m, w, l);
   }
   static void RegisterRecorderClass() {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = RecorderProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = L"TARVO_LOCKTEST_TARGET";
-    RegisterClassW(&wc);
+    harness::RegisterTestClass(L"TARVO_LOCKTEST_TARGET", RecorderProc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   }
   HWND CreateTarget() {
     taps_ = keys_ = 0;
     // Topmost: nothing of the shell's covers it.
-    return CreateWindowExW(WS_EX_TOPMOST, L"TARVO_LOCKTEST_TARGET", L"Target", WS_POPUP | WS_VISIBLE,
-                           0, kTaskBarHeight, 240, 150, nullptr, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
+    return harness::CreateTestWindow(L"TARVO_LOCKTEST_TARGET", RecorderProc, 0, kTaskBarHeight, 240, 150,
+                                     WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, nullptr, L"Target");
   }
   static bool StillLocked() { return LogCount(kLogLocked) > LogCount(kLogUnlocked); }
 
