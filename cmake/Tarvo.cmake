@@ -44,25 +44,69 @@ function(_tarvo_windows_settings target)
   set_target_properties(${target} PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON)
 endfunction()
 
-# The include folders a device target reads besides those of the units it
-# links (relative ones from its own folder), and the programs and modules it
-# starts or loads at run time, which are built before it.
-function(_tarvo_includes_and_starts target includes starts)
-  if(includes)
-    target_include_directories(${target} PRIVATE ${includes})
+# What every target function takes besides its sources and libraries:
+#   INCLUDES  include folders the target reads besides those of what it links
+#             (relative ones from its own folder)
+#   DEFINES   compile definitions of its own
+#   STARTS    the programs, modules and files it starts or loads at run time,
+#             which are built before it
+function(_tarvo_target_extras target)
+  cmake_parse_arguments(E "" "" "INCLUDES;DEFINES;STARTS" ${ARGN})
+  foreach(folder ${E_INCLUDES})
+    get_filename_component(folder "${folder}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_include_directories(${target} PRIVATE "${folder}")
+  endforeach()
+  if(E_DEFINES)
+    target_compile_definitions(${target} PRIVATE ${E_DEFINES})
   endif()
-  if(starts)
-    add_dependencies(${target} ${starts})
+  if(E_STARTS)
+    add_dependencies(${target} ${E_STARTS})
+  endif()
+endfunction()
+
+# Where a device program or library is built and under which name: the
+# image's "\Windows\", the folder of test helper programs for TEST_ONLY, or
+# DESTINATION; OUTPUT_NAME when given.
+function(_tarvo_device_output target test_only destination output_name)
+  set(dest "${TARVO_IMAGE_WINDOWS}")
+  if(test_only)
+    set(dest "${TARVO_TESTBIN_DIR}")
+  endif()
+  if(destination)
+    set(dest "${destination}")
+  endif()
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dest}")
+  if(output_name)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME "${output_name}")
+  endif()
+endfunction()
+
+# tarvo_headers(NAME [FOLDERS ...] [DEFINES ...])
+# The headers of a piece, for its users to link instead of naming its folder:
+# an INTERFACE target whose include folders are FOLDERS (the current folder
+# unless given) and whose readers compile with DEFINES. Made in both builds,
+# so that portable code can link it too.
+function(tarvo_headers name)
+  cmake_parse_arguments(P "" "" "FOLDERS;DEFINES" ${ARGN})
+  if(NOT P_FOLDERS)
+    set(P_FOLDERS "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${P_FOLDERS})
+  if(P_DEFINES)
+    target_compile_definitions(${name} INTERFACE ${P_DEFINES})
   endif()
 endfunction()
 
 # tarvo_device_program(NAME [OUTPUT_NAME n] [CONSOLE] [TEST_ONLY] [ANSI]
-#                      [DESTINATION dir] SOURCES ... [LIBS ...] [INCLUDES ...] [STARTS ...])
+#                      [DESTINATION dir] SOURCES ... [LIBS ...] [INCLUDES ...]
+#                      [DEFINES ...] [STARTS ...])
 # A program of the device, built into the image's "\Windows\" (or, for
 # TEST_ONLY, into the folder of test helper programs). ANSI: an 8-bit program
 # (WinMain, no UNICODE), as the desktop installer is.
 function(tarvo_device_program name)
-  cmake_parse_arguments(P "CONSOLE;TEST_ONLY;ANSI" "OUTPUT_NAME;DESTINATION" "SOURCES;LIBS;INCLUDES;STARTS" ${ARGN})
+  cmake_parse_arguments(P "CONSOLE;TEST_ONLY;ANSI" "OUTPUT_NAME;DESTINATION"
+    "SOURCES;LIBS;INCLUDES;DEFINES;STARTS" ${ARGN})
   if(NOT TARVO_WINDOWS)
     return()
   endif()
@@ -77,47 +121,37 @@ function(tarvo_device_program name)
     target_link_options(${name} PRIVATE -mwindows)
   endif()
   target_link_libraries(${name} PRIVATE ${P_LIBS})
-  _tarvo_includes_and_starts(${name} "${P_INCLUDES}" "${P_STARTS}")
-  set(dest "${TARVO_IMAGE_WINDOWS}")
-  if(P_TEST_ONLY)
-    set(dest "${TARVO_TESTBIN_DIR}")
-  endif()
-  if(P_DESTINATION)
-    set(dest "${P_DESTINATION}")
-  endif()
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dest}")
-  if(P_OUTPUT_NAME)
-    set_target_properties(${name} PROPERTIES OUTPUT_NAME "${P_OUTPUT_NAME}")
-  endif()
+  _tarvo_target_extras(${name} INCLUDES ${P_INCLUDES} DEFINES ${P_DEFINES} STARTS ${P_STARTS})
+  _tarvo_device_output(${name} "${P_TEST_ONLY}" "${P_DESTINATION}" "${P_OUTPUT_NAME}")
 endfunction()
 
-# tarvo_device_library(NAME DEF file.def [OUTPUT_NAME n] [SUFFIX .cpl] [TEST_ONLY]
-#                      [PLAIN_NAMES] SOURCES ... [LIBS ...] [INCLUDES ...] [STARTS ...])
+# tarvo_device_library(NAME [DEF file.def] [OUTPUT_NAME n] [SUFFIX .cpl] [TEST_ONLY]
+#                      [PLAIN_NAMES] [HEADERS target] SOURCES ... [LIBS ...]
+#                      [INCLUDES ...] [DEFINES ...] [STARTS ...])
 # A DLL of the device (also .cpl control-panel modules), exports from a .def
 # file so that names and ordinals are exactly the ones callers look for.
 # PLAIN_NAMES: the .def lists WINAPI functions with their decorated names
 # ("Name@8"); the DLL exports them as "Name" and its import library still
 # resolves the decorated calls of programs that include the library's header.
+# HEADERS: the target of the library's headers (tarvo_headers), which its
+# users get with it.
 function(tarvo_device_library name)
-  cmake_parse_arguments(P "TEST_ONLY;PLAIN_NAMES" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;LIBS;INCLUDES;STARTS" ${ARGN})
+  cmake_parse_arguments(P "TEST_ONLY;PLAIN_NAMES" "DEF;OUTPUT_NAME;SUFFIX;HEADERS"
+    "SOURCES;LIBS;INCLUDES;DEFINES;STARTS" ${ARGN})
   if(NOT TARVO_WINDOWS)
     return()
   endif()
   add_library(${name} SHARED ${P_SOURCES} ${P_DEF})
   _tarvo_windows_settings(${name})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
-  _tarvo_includes_and_starts(${name} "${P_INCLUDES}" "${P_STARTS}")
-  set(dest "${TARVO_IMAGE_WINDOWS}")
-  if(P_TEST_ONLY)
-    set(dest "${TARVO_TESTBIN_DIR}")
+  if(P_HEADERS)
+    target_link_libraries(${name} PUBLIC ${P_HEADERS})
   endif()
+  _tarvo_target_extras(${name} INCLUDES ${P_INCLUDES} DEFINES ${P_DEFINES} STARTS ${P_STARTS})
+  _tarvo_device_output(${name} "${P_TEST_ONLY}" "" "${P_OUTPUT_NAME}")
   # No "lib" prefix and no import-library clutter in the device folder.
   set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX ""
-    RUNTIME_OUTPUT_DIRECTORY "${dest}"
     ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/implib")
-  if(P_OUTPUT_NAME)
-    set_target_properties(${name} PROPERTIES OUTPUT_NAME "${P_OUTPUT_NAME}")
-  endif()
   if(P_SUFFIX)
     set_target_properties(${name} PROPERTIES SUFFIX "${P_SUFFIX}")
   endif()
@@ -130,21 +164,42 @@ function(tarvo_device_library name)
   endif()
 endfunction()
 
-# tarvo_unit(NAME [PORTABLE] SOURCES ... [LIBS ...] [INCLUDES ...])
+# tarvo_library_part(LIBRARY SOURCES ... [LIBS ...] [INCLUDES ...])
+# A folder's share of a device library made in another folder (Fennic's
+# subsystems): its sources, the libraries they call and the headers they read.
+function(tarvo_library_part library)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  if(NOT TARVO_WINDOWS)
+    return()
+  endif()
+  target_sources(${library} PRIVATE ${P_SOURCES})
+  target_link_libraries(${library} PRIVATE ${P_LIBS})
+  _tarvo_target_extras(${library} INCLUDES ${P_INCLUDES})
+endfunction()
+
+# tarvo_unit(NAME [PORTABLE] SOURCES ... [LIBS ...] [INCLUDES ...] [DEFINES ...]
+#            [PRIVATE_LIBS ...] [PRIVATE_INCLUDES ...])
 # A static source unit that several deliverables compile in (the registry class,
 # the Today pages store ...). PORTABLE units use no Windows header and are also
-# built natively for benchmarks, sanitizers and fuzzing.
+# built natively for benchmarks, sanitizers and fuzzing. LIBS, INCLUDES and
+# DEFINES are the unit's public ones, which its users get with it (its own
+# folder unless INCLUDES are given); PRIVATE_LIBS and PRIVATE_INCLUDES are
+# only its sources' own.
 function(tarvo_unit name)
-  cmake_parse_arguments(P "PORTABLE" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(P "PORTABLE" "" "SOURCES;LIBS;INCLUDES;DEFINES;PRIVATE_LIBS;PRIVATE_INCLUDES" ${ARGN})
   if(NOT TARVO_WINDOWS AND NOT P_PORTABLE)
     return()
   endif()
   add_library(${name} STATIC ${P_SOURCES})
-  target_link_libraries(${name} PUBLIC ${P_LIBS})
+  target_link_libraries(${name} PUBLIC ${P_LIBS} PRIVATE ${P_PRIVATE_LIBS})
+  _tarvo_target_extras(${name} INCLUDES ${P_PRIVATE_INCLUDES})
   if(P_INCLUDES)
     target_include_directories(${name} PUBLIC ${P_INCLUDES})
   else()
     target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  if(P_DEFINES)
+    target_compile_definitions(${name} PUBLIC ${P_DEFINES})
   endif()
   if(TARVO_WINDOWS)
     _tarvo_windows_settings(${name})
@@ -154,29 +209,31 @@ function(tarvo_unit name)
   endif()
 endfunction()
 
-# tarvo_device_test(NAME SOURCES ... [LIBS ...] [INCLUDES ...] [STARTS ...] [TIMEOUT s])
+# tarvo_device_test(NAME SOURCES ... [LIBS ...] [INCLUDES ...] [DEFINES ...]
+#                   [STARTS ...] [TIMEOUT s] [ENVIRONMENT VAR=value ...])
 # A GoogleTest executable run under Wine on a fresh test device. One executable
 # per component; device tests run one at a time because they share one desktop.
 function(tarvo_device_test name)
-  cmake_parse_arguments(P "" "TIMEOUT" "SOURCES;LIBS;INCLUDES;STARTS" ${ARGN})
+  cmake_parse_arguments(P "" "TIMEOUT" "SOURCES;LIBS;INCLUDES;DEFINES;STARTS;ENVIRONMENT" ${ARGN})
   if(NOT TARVO_WINDOWS)
     return()
   endif()
   add_executable(${name} ${P_SOURCES})
   _tarvo_windows_settings(${name})
   target_link_libraries(${name} PRIVATE ${P_LIBS} tarvo_harness)
-  _tarvo_includes_and_starts(${name} "${P_INCLUDES}" "${P_STARTS}")
+  _tarvo_target_extras(${name} INCLUDES ${P_INCLUDES} DEFINES ${P_DEFINES} STARTS ${P_STARTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   if(NOT P_TIMEOUT)
     set(P_TIMEOUT 300)
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  set(environment "TARVO_TEST_NAME=${name}" ${P_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${P_TIMEOUT}
     FIXTURES_REQUIRED wine_warm
     RESOURCE_LOCK device
     LABELS device
-    ENVIRONMENT "TARVO_TEST_NAME=${name}")
+    ENVIRONMENT "${environment}")
 endfunction()
 
 # tarvo_test_resets(ROOT/PATH ...)
@@ -197,26 +254,37 @@ function(tarvo_test_resets)
   endforeach()
 endfunction()
 
-# Writes the keys of tarvo_test_resets as rows of the harness's table; called
-# once, after every folder is added.
-function(tarvo_write_test_resets)
-  if(NOT TARVO_WINDOWS)
-    return()
-  endif()
-  get_property(rows GLOBAL PROPERTY TARVO_TEST_RESETS)
-  string(REPLACE ";" "\n" lines "${rows}")
-  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/generated/test_resets.inc" CONTENT "${lines}\n")
+# tarvo_bench_pictures(NAME FOLDER)
+# The full-screen pictures the drawing and decoding benchmarks read
+# (bench_240x320.jpg, .gif and .bmp), made by ImageMagick into FOLDER by the
+# target NAME, which a benchmark names in its STARTS.
+function(tarvo_bench_pictures name folder)
+  set(pictures "${folder}/bench_240x320.jpg" "${folder}/bench_240x320.gif" "${folder}/bench_240x320.bmp")
+  add_custom_command(OUTPUT ${pictures}
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+    COMMAND convert -seed 7 -size 240x320 plasma:orange-navy "${folder}/plasma.png"
+    COMMAND convert "${folder}/plasma.png" -quality 85 "${folder}/bench_240x320.jpg"
+    COMMAND convert "${folder}/plasma.png" "${folder}/bench_240x320.gif"
+    COMMAND convert "${folder}/plasma.png" -type truecolor BMP3:${folder}/bench_240x320.bmp
+    COMMAND ${CMAKE_COMMAND} -E rm -f "${folder}/plasma.png"
+    VERBATIM)
+  add_custom_target(${name} DEPENDS ${pictures})
 endfunction()
 
-# tarvo_device_script_test(NAME COMMAND ...)
-# A Linux-side test of the running test device (screenshots, the tarvo verbs).
+# tarvo_device_script_test(NAME [TIMEOUT s] COMMAND ...)
+# A Linux-side test of the running test device (screenshots, the tarvo verbs);
+# 120 s unless TIMEOUT says otherwise.
 function(tarvo_device_script_test name)
+  cmake_parse_arguments(P "" "TIMEOUT" "" ${ARGN})
   if(NOT TARVO_WINDOWS)
     return()
   endif()
+  if(NOT P_TIMEOUT)
+    set(P_TIMEOUT 120)
+  endif()
   # Through the device runner, which first ends what an earlier test left running.
-  add_test(NAME ${name} COMMAND "${CMAKE_BINARY_DIR}/device-exec" --script ${ARGN})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120
+  add_test(NAME ${name} COMMAND "${CMAKE_BINARY_DIR}/device-exec" --script ${P_UNPARSED_ARGUMENTS})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${P_TIMEOUT}
     FIXTURES_REQUIRED wine_warm RESOURCE_LOCK device LABELS device)
 endfunction()
 
@@ -227,16 +295,17 @@ function(_tarvo_native_settings target)
   target_link_options(${target} PRIVATE ${TARVO_NATIVE_SANITIZE})
 endfunction()
 
-# tarvo_native_test(NAME SOURCES ... [LIBS ...])
+# tarvo_native_test(NAME SOURCES ... [LIBS ...] [INCLUDES ...] [DEFINES ...])
 # A GoogleTest executable of portable code, built natively with sanitizers.
 function(tarvo_native_test name)
-  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS;INCLUDES;DEFINES" ${ARGN})
   if(NOT TARVO_NATIVE)
     return()
   endif()
   add_executable(${name} ${P_SOURCES})
   _tarvo_native_settings(${name})
   target_link_libraries(${name} PRIVATE ${P_LIBS} GTest::gtest GTest::gtest_main)
+  _tarvo_target_extras(${name} INCLUDES ${P_INCLUDES} DEFINES ${P_DEFINES})
   # Judged, as the device tests are, by the cases it lists (tools/run-cases).
   add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/tools/run-cases" "${TARVO_RESULTS_DIR}" ${name}
     $<TARGET_FILE:${name}>)
@@ -244,10 +313,11 @@ function(tarvo_native_test name)
     ENVIRONMENT "GTEST_OUTPUT=xml:${TARVO_RESULTS_DIR}/${name}.xml")
 endfunction()
 
-# tarvo_benchmark(NAME SOURCES ... [LIBS ...])
+# tarvo_benchmark(NAME SOURCES ... [LIBS ...] [INCLUDES ...] [DEFINES ...] [STARTS ...])
 # A Google Benchmark program; run by "./tarvo bench", never as a timed test.
+# STARTS: what it reads, made before it (its pictures ...).
 function(tarvo_benchmark name)
-  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS;INCLUDES;DEFINES;STARTS" ${ARGN})
   if(NOT TARVO_NATIVE)
     return()
   endif()
@@ -255,15 +325,16 @@ function(tarvo_benchmark name)
   set_target_properties(${name} PROPERTIES CXX_STANDARD 17 RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   target_compile_options(${name} PRIVATE -O2)
   target_link_libraries(${name} PRIVATE ${P_LIBS} benchmark::benchmark)
+  _tarvo_target_extras(${name} INCLUDES ${P_INCLUDES} DEFINES ${P_DEFINES} STARTS ${P_STARTS})
 endfunction()
 
-# tarvo_fuzz_target(NAME SOURCES ... [LIBS ...] [CORPUS dir])
+# tarvo_fuzz_target(NAME SOURCES ... [LIBS ...] [INCLUDES ...] [CORPUS dir])
 # A libFuzzer target with its kept corpus, the folder corpus/NAME beside its
 # first source, which "./tarvo fuzz" adds to; CORPUS names a folder of seed
 # inputs besides. The test command runs the kept corpus and the seeds, then a
 # fixed number of mutations from a fixed seed (tools/fuzz.py).
 function(tarvo_fuzz_target name)
-  cmake_parse_arguments(P "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "CORPUS" "SOURCES;LIBS;INCLUDES" ${ARGN})
   if(NOT TARVO_NATIVE)
     return()
   endif()
@@ -272,6 +343,7 @@ function(tarvo_fuzz_target name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
+  _tarvo_target_extras(${name} INCLUDES ${P_INCLUDES})
   # Coverage inside the units under test, not only in the fuzz entry point:
   # without it the fuzzer sees no new paths and keeps nothing it finds.
   foreach(lib ${P_LIBS})
@@ -290,15 +362,31 @@ function(tarvo_fuzz_target name)
   set_property(GLOBAL APPEND PROPERTY TARVO_FUZZ_TARGETS "${name}\t$<TARGET_FILE:${name}>\t${kept}\t${P_CORPUS}")
 endfunction()
 
-# Writes the list of fuzz targets (name, executable, kept corpus, seed folder)
-# that "./tarvo fuzz" reads; called once, after every folder is added.
-function(tarvo_write_fuzz_targets)
+# Writes what the folders' calls collected, one row a line; called once, after
+# every folder is added: in the device build the registry keys of
+# tarvo_test_resets as rows of the harness's table, in the native build the
+# list of fuzz targets (name, executable, kept corpus, seed folder) that
+# "./tarvo fuzz" reads.
+function(tarvo_write_collected)
+  if(TARVO_WINDOWS)
+    set(property TARVO_TEST_RESETS)
+    set(file "${CMAKE_BINARY_DIR}/generated/test_resets.inc")
+  else()
+    set(property TARVO_FUZZ_TARGETS)
+    set(file "${CMAKE_BINARY_DIR}/fuzz-targets.txt")
+  endif()
+  get_property(rows GLOBAL PROPERTY ${property})
+  string(REPLACE ";" "\n" lines "${rows}")
+  file(GENERATE OUTPUT "${file}" CONTENT "${lines}\n")
+endfunction()
+
+# tarvo_tree_test(NAME COMMAND ...)
+# A Linux-side check of the source tree itself, run once, with the native tests.
+function(tarvo_tree_test name)
   if(NOT TARVO_NATIVE)
     return()
   endif()
-  get_property(targets GLOBAL PROPERTY TARVO_FUZZ_TARGETS)
-  string(REPLACE ";" "\n" lines "${targets}")
-  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/fuzz-targets.txt" CONTENT "${lines}\n")
+  add_test(NAME ${name} COMMAND ${ARGN})
 endfunction()
 
 # tarvo_native_program(NAME SOURCES ... [LIBS ...])
