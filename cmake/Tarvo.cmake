@@ -254,6 +254,47 @@ function(tarvo_test_resets)
   endforeach()
 endfunction()
 
+# tarvo_device_files(NAME [OUTPUT file ...] COMMAND ... [DEPENDS ...] [COMMENT text] [VERBATIM])
+# Files of the device build that commands make at every build (the image's
+# sounds and themes, the product packages), in the device build only: with
+# OUTPUT, the custom command and the target NAME that makes its outputs;
+# without, the target NAME runs the commands each time.
+function(tarvo_device_files name)
+  if(NOT TARVO_WINDOWS)
+    return()
+  endif()
+  set(outputs "")
+  set(in_outputs OFF)
+  foreach(arg ${ARGN})
+    if(arg STREQUAL "OUTPUT")
+      set(in_outputs ON)
+    elseif(arg MATCHES "^(COMMAND|DEPENDS|COMMENT|VERBATIM)$")
+      set(in_outputs OFF)
+    elseif(in_outputs)
+      list(APPEND outputs "${arg}")
+    endif()
+  endforeach()
+  if(outputs)
+    add_custom_command(${ARGN})
+    add_custom_target(${name} ALL DEPENDS ${outputs})
+  else()
+    add_custom_target(${name} ALL ${ARGN})
+  endif()
+endfunction()
+
+# tarvo_made_after(TARGET target ...)
+# TARGET is made after the targets named, which folders added later may
+# define too (the device build only).
+function(tarvo_made_after target)
+  if(NOT TARVO_WINDOWS)
+    return()
+  endif()
+  # A deferred call reads its variables when it runs: the names go in as text.
+  string(REPLACE ";" " " targets "${ARGN}")
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL add_dependencies ${target} ${targets})")
+endfunction()
+
 # tarvo_bench_pictures(NAME FOLDER)
 # The full-screen pictures the drawing and decoding benchmarks read
 # (bench_240x320.jpg, .gif and .bmp), made by ImageMagick into FOLDER by the
