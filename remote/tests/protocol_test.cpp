@@ -62,8 +62,9 @@ class ProtocolTest : public harness::DeviceTest {
 };
 
 TEST_F(ProtocolTest, HelloBlockReachesTheViewerByNameAndByAddress) {
-  for (const wchar_t* host : {remote::kDefaultHost, L"127.0.0.1", L"localhost"}) {
-    SCOPED_TRACE(testing::Message() << static_cast<const void*>(host));
+  const std::wstring address = viewer::PeerAddress();
+  for (const wchar_t* host : {remote::kDefaultHost, address.c_str(), L"localhost"}) {
+    SCOPED_TRACE(harness::Narrow(host));
     const SOCKET s = Connect(host);
     ASSERT_NE(INVALID_SOCKET, s);
     const remote::CHelloInfo& got = viewer_.Hello();
@@ -86,7 +87,7 @@ TEST_F(ProtocolTest, PortIsHeldByOneViewerAtATime) {
 }
 
 TEST_F(ProtocolTest, FramesAndClipboardTextArriveWhole) {
-  const SOCKET s = Connect(L"127.0.0.1");
+  const SOCKET s = Connect(viewer::PeerAddress().c_str());
   ASSERT_NE(INVALID_SOCKET, s);
   std::vector<uint16_t> pixels(240 * 320);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint16_t>((i / 7) * 31);
@@ -107,7 +108,7 @@ TEST_F(ProtocolTest, FramesAndClipboardTextArriveWhole) {
 }
 
 TEST_F(ProtocolTest, ReceiveLoopHandsOnViewerMessagesUntilTheViewerCloses) {
-  const SOCKET s = Connect(L"127.0.0.1");
+  const SOCKET s = Connect(viewer::PeerAddress().c_str());
   ASSERT_NE(INVALID_SOCKET, s);
   EXPECT_EQ(1, viewer_.SendPointer(remote::kPointerDown, 239, 5));
   EXPECT_EQ(1, viewer_.SendKey(remote::kKeyUp, 13));
@@ -133,7 +134,7 @@ TEST_F(ProtocolTest, ReceiveLoopHandsOnViewerMessagesUntilTheViewerCloses) {
 // disconnect does) must end that wait instead of leaving the sender blocked.
 TEST_F(ProtocolTest, ClosingTheSocketEndsASendThatWaitsForAViewerThatStoppedReading) {
   viewer_.SetReceiveBuffer(4096);
-  const SOCKET s = static_cast<SOCKET>(remote::RemoteConnect(L"127.0.0.1", hello_));
+  const SOCKET s = static_cast<SOCKET>(remote::RemoteConnect(viewer::PeerAddress().c_str(), hello_));
   ASSERT_NE(INVALID_SOCKET, s);
   ASSERT_EQ(1, viewer_.Accept(5000, false));
   const int small = 8192;

@@ -1,6 +1,7 @@
 #include "test_viewer.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "frame_decoder.h"
 #include "png_writer.h"
@@ -26,6 +27,21 @@ class CLock {
 
 
 }  // namespace
+
+std::wstring PeerAddress() {
+  wchar_t text[64] = {};
+  const DWORD length = GetEnvironmentVariableW(L"TARVO_LOOPBACK", text, 64);
+  return length > 0 && length < 64 ? text : L"127.0.0.1";
+}
+
+uint32_t PeerAddressValue() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  wchar_t rest = 0;
+  if (swscanf(PeerAddress().c_str(), L"%u.%u.%u.%u%lc", &a, &b, &c, &d, &rest) != 4 || a > 255 || b > 255 ||
+      c > 255 || d > 255)
+    return INADDR_LOOPBACK;
+  return a << 24 | b << 16 | c << 8 | d;
+}
 
 CTestViewer::~CTestViewer() {
   Disconnect();

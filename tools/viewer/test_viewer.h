@@ -5,6 +5,7 @@
 //
 // Classes in this file:
 //   CTestViewer   listener, connection and the reader thread
+//   PeerAddress, PeerAddressValue   the address of this machine the device's "PPP_PEER" names
 #pragma once
 #include <winsock2.h>
 #include <windows.h>
@@ -18,6 +19,14 @@
 
 namespace viewer {
 
+// The loopback address that the device's "PPP_PEER" and "localhost" name, as
+// text: a test run's own (TARVO_LOOPBACK), so that runs side by side on one
+// machine never reach each other's viewer on the fixed port; 127.0.0.1
+// outside a test run.
+std::wstring PeerAddress();
+// The same in host byte order (127.0.0.1 for text that is no dotted address).
+uint32_t PeerAddressValue();
+
 class CTestViewer {
  public:
   CTestViewer() = default;
@@ -25,10 +34,10 @@ class CTestViewer {
   CTestViewer(const CTestViewer&) = delete;
   CTestViewer& operator=(const CTestViewer&) = delete;
 
-  // Listens on 127.0.0.1:port (or another address of this machine, in host
-  // byte order); while another viewer holds the port, waits up to waitMs for
-  // it. 1 on success.
-  int Listen(uint16_t port = remote::kRemotePort, DWORD waitMs = 60000, uint32_t address = INADDR_LOOPBACK);
+  // Listens on the peer address's port (or another address of this machine,
+  // in host byte order); while another viewer holds the port, waits up to
+  // waitMs for it. 1 on success.
+  int Listen(uint16_t port = remote::kRemotePort, DWORD waitMs = 60000, uint32_t address = PeerAddressValue());
   // Waits up to timeoutMs for a device, reads its hello block and, unless
   // told not to, starts reading what it sends. 1 when a device connected and greeted.
   int Accept(DWORD timeoutMs, bool read = true);

@@ -24,7 +24,7 @@ int wmain(int argc, wchar_t** argv) {
     fprintf(stderr, "tarvo: port %u is taken\n", remote::kRemotePort);
     return 1;
   }
-  printf("tarvo: waiting for the device on 127.0.0.1:%u\n", remote::kRemotePort);
+  printf("tarvo: waiting for the device on %ls:%u\n", viewer::PeerAddress().c_str(), remote::kRemotePort);
   fflush(stdout);
   if (!viewer.Accept(waitMs) || !viewer.WaitForFrame(0, waitMs)) {
     fprintf(stderr, "tarvo: no device connected\n");

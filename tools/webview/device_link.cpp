@@ -36,16 +36,16 @@ int ReadWhole(int socket, void* buffer, size_t size) {
 
 CDeviceLink::~CDeviceLink() { Stop(); }
 
-int CDeviceLink::Start(uint16_t port) {
+int CDeviceLink::Start(uint16_t port, uint32_t address) {
   listener_ = socket(AF_INET, SOCK_STREAM, 0);
   if (listener_ < 0) return 0;
   const int yes = 1;
   setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 4) != 0) {
+  sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(port);
+  at.sin_addr.s_addr = htonl(address);
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener_, 4) != 0) {
     close(listener_);
     listener_ = -1;
     return 0;

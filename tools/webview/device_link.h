@@ -22,8 +22,9 @@ class CDeviceLink {
   CDeviceLink(const CDeviceLink&) = delete;
   CDeviceLink& operator=(const CDeviceLink&) = delete;
 
-  // Listens on 127.0.0.1:port and serves devices on a thread of its own; 1 on success.
-  int Start(uint16_t port);
+  // Listens on address:port (address, in host byte order, one of this
+  // machine's loopback addresses) and serves devices on a thread of its own; 1 on success.
+  int Start(uint16_t port, uint32_t address);
   // Ends the listener and the connection and waits for the thread.
   void Stop();
   bool Connected() const;

@@ -4,7 +4,8 @@
 // screen at 1:1 or 2:1, sends taps, holds, keys and typed text back, and
 // shows the device log beside it.
 //
-//   tarvo-webview --port PORT --page PAGE.html --log DEVICELOG [--remote-port N]
+//   tarvo-webview --port PORT --page PAGE.html --log DEVICELOG [--remote-port N] [--remote-address LOOPBACK]
+#include <arpa/inet.h>
 #include <httplib.h>
 
 #include <cctype>
@@ -81,15 +82,20 @@ void AppendPress(std::vector<uint8_t>& out, uint16_t key) {
 int main(int argc, char** argv) {
   long port = 0, remotePort = remote::kRemotePort;
   std::string page, log;
+  in_addr remoteAddress = {htonl(INADDR_LOOPBACK)};
+  bool addressOk = true;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
     if (option == "--port") port = std::strtol(value.c_str(), nullptr, 10);
     else if (option == "--remote-port") remotePort = std::strtol(value.c_str(), nullptr, 10);
+    else if (option == "--remote-address") addressOk = inet_pton(AF_INET, value.c_str(), &remoteAddress) == 1;
     else if (option == "--page") page = value;
     else if (option == "--log") log = value;
   }
-  if (port < 1 || port > 65535 || remotePort < 1 || remotePort > 65535 || page.empty()) {
-    std::fprintf(stderr, "usage: tarvo-webview --port PORT --page PAGE.html --log DEVICELOG [--remote-port N]\n");
+  if (port < 1 || port > 65535 || remotePort < 1 || remotePort > 65535 || !addressOk || page.empty()) {
+    std::fprintf(stderr,
+                 "usage: tarvo-webview --port PORT --page PAGE.html --log DEVICELOG [--remote-port N]"
+                 " [--remote-address LOOPBACK]\n");
     return 2;
   }
   const std::string html = ReadFile(page);
@@ -100,7 +106,7 @@ int main(int argc, char** argv) {
   // Another viewer (a test run's, a person's) may hold the viewer's port for
   // a while: wait for it, as the device's Remote would.
   webview::CDeviceLink link;
-  for (int waited = 0; !link.Start(static_cast<uint16_t>(remotePort)); ++waited) {
+  for (int waited = 0; !link.Start(static_cast<uint16_t>(remotePort), ntohl(remoteAddress.s_addr)); ++waited) {
     if (waited == 0) std::fprintf(stderr, "tarvo: port %ld is held by another viewer; waiting for it\n", remotePort);
     if (waited == kPortWaitSeconds * 10) {
       std::fprintf(stderr, "tarvo: port %ld stayed taken\n", remotePort);

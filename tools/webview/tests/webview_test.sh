@@ -37,7 +37,7 @@ echo "device log line for the page" >"$work/root/DeviceLog.txt"
 TARVO_BUILD=$work "$tarvo" start '\Windows\probe.exe' window || { echo "FAILED: the probe window"; exit 1; }
 TARVO_BUILD=$work "$tarvo" view "$port" >"$work/view.log" 2>&1 &
 view=$!
-# (the viewer's port may be held a while by another test run's viewer)
+# (Remote connects and sends its first frame within seconds, more on a loaded machine)
 for i in $(seq 600); do
   curl -s "http://127.0.0.1:$port/status" 2>/dev/null | grep -q '"frame":[1-9]' && break
   sleep 0.2
