@@ -267,12 +267,13 @@ void CViewerWindow::PasteToDevice() {
 }
 
 // The device's clipboard text, when it sent new text, becomes the desktop's.
+// While another program has the clipboard open, the text waits for a later tick.
 void CViewerWindow::TakeDeviceClipboard() {
   const std::vector<std::wstring> texts = link_.ClipboardTexts();
   if (texts.size() <= texts_) return;
+  if (!OpenClipboard(wnd_)) return;
   texts_ = texts.size();
   const std::wstring &text = texts.back();
-  if (!OpenClipboard(wnd_)) return;
   EmptyClipboard();
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
   if (h) {
