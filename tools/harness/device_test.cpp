@@ -50,46 +50,56 @@ const LPTOP_LEVEL_EXCEPTION_FILTER g_crashFilterInstalled = SetUnhandledExceptio
 // runner's and the cases after it are counted as never finished.
 constexpr DWORD kCaseLimitMs = 120000;
 
-// What the watch thread reads. Made once and never freed: the thread runs
-// until the process ends, also while the exit destroys GoogleTest and with it
-// the listener.
-struct HangState {
-  CRITICAL_SECTION lock;
-  std::string name;
-  DWORD start = 0;
-  bool running = false;
-};
-
+// The watch runs on a thread of its own from the start of the cases to their
+// end and is ended and waited for before the executable exits: a listing of
+// the cases (which runs none) starts no thread, and no thread is still
+// starting or running while the process ends (Wine's exit crashed, status
+// 139, when one was).
 class HangWatch : public ::testing::EmptyTestEventListener {
  public:
-  HangWatch() : state_(new HangState) {
-    InitializeCriticalSection(&state_->lock);
-    CloseHandle(CreateThread(nullptr, 0, Watch, state_, 0, nullptr));
+  HangWatch() { InitializeCriticalSection(&lock_); }
+  ~HangWatch() override { DeleteCriticalSection(&lock_); }
+  HangWatch(const HangWatch&) = delete;
+  HangWatch& operator=(const HangWatch&) = delete;
+
+  void OnTestProgramStart(const ::testing::UnitTest&) override {
+    stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread_ = stop_ ? CreateThread(nullptr, 0, Watch, this, 0, nullptr) : nullptr;
+  }
+  void OnTestProgramEnd(const ::testing::UnitTest&) override {
+    if (thread_) {
+      SetEvent(stop_);
+      WaitForSingleObject(thread_, INFINITE);
+      CloseHandle(thread_);
+      thread_ = nullptr;
+    }
+    if (stop_) CloseHandle(stop_);
+    stop_ = nullptr;
   }
   void OnTestStart(const ::testing::TestInfo& test) override {
-    EnterCriticalSection(&state_->lock);
-    state_->name = std::string(test.test_suite_name()) + "." + test.name();
-    state_->start = GetTickCount();
-    state_->running = true;
-    LeaveCriticalSection(&state_->lock);
+    EnterCriticalSection(&lock_);
+    name_ = std::string(test.test_suite_name()) + "." + test.name();
+    start_ = GetTickCount();
+    running_ = true;
+    LeaveCriticalSection(&lock_);
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
-    EnterCriticalSection(&state_->lock);
-    state_->running = false;
-    LeaveCriticalSection(&state_->lock);
+    EnterCriticalSection(&lock_);
+    running_ = false;
+    LeaveCriticalSection(&lock_);
   }
 
  private:
   static DWORD WINAPI Watch(void* param) {
-    auto* state = static_cast<HangState*>(param);
-    for (;;) {
-      Sleep(1000);
-      EnterCriticalSection(&state->lock);
-      const bool hung = state->running && GetTickCount() - state->start >= kCaseLimitMs;
-      const std::string name = hung ? state->name : std::string();
-      LeaveCriticalSection(&state->lock);
+    auto* watch = static_cast<HangWatch*>(param);
+    while (WaitForSingleObject(watch->stop_, 1000) == WAIT_TIMEOUT) {
+      EnterCriticalSection(&watch->lock_);
+      const bool hung = watch->running_ && GetTickCount() - watch->start_ >= kCaseLimitMs;
+      const std::string name = hung ? watch->name_ : std::string();
+      LeaveCriticalSection(&watch->lock_);
       if (hung) EndHung(name);
     }
+    return 0;
   }
   static void EndHung(const std::string& name) {
     fprintf(stderr, "test executable hung: %s ran for %lu s\n", name.c_str(), kCaseLimitMs / 1000);
@@ -107,7 +117,12 @@ class HangWatch : public ::testing::EmptyTestEventListener {
     TerminateProcess(GetCurrentProcess(), kCrashExitCode);
   }
 
-  HangState* state_;
+  CRITICAL_SECTION lock_;
+  std::string name_;
+  DWORD start_ = 0;
+  bool running_ = false;
+  HANDLE stop_ = nullptr;
+  HANDLE thread_ = nullptr;
 };
 
 // Registered at start-up too; GoogleTest owns it from then on.
