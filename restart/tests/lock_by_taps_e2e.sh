@@ -56,6 +56,19 @@ redirect() {
   WINEPREFIX=$prefix wine reg query 'HKLM\ControlPanel\Password' /v Redirect </dev/null 2>/dev/null \
     | grep -c 'gardo.cpl'
 }
+# Waits up to 15 s until no program of the device's prefix runs NAME; 0 once none does.
+device_program_gone() {  # NAME.exe
+  local _ p running
+  for _ in $(seq 75); do
+    running=0
+    for p in $(grep -lzisx -- ".*$1" /proc/[0-9]*/cmdline 2>/dev/null); do
+      grep -qzxF "WINEPREFIX=$prefix" "${p%/cmdline}/environ" 2>/dev/null && running=1
+    done
+    [ $running = 0 ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
 # Opens the Start menu and taps its row at y.
 start_menu() {  # y
   "$tarvo" tap 12 13 >/dev/null
@@ -78,6 +91,9 @@ sleep 1
 "$tarvo" tap 228 13 >/dev/null
 for _ in $(seq 50); do [ "$(redirect)" = 1 ] && break; sleep 0.2; done
 check "GOption switched the lock screen on" 1 "$(redirect)"
+# A window that goes hands the activation on, and the Start menu closes when
+# it loses the activation: it opens once GOption has ended.
+check "GOption ends after its OK" 0 "$(device_program_gone GOption.exe; echo $?)"
 
 # Restart from the Start menu; its lock area.
 check "Restart opens from the Start menu" 0 "$(start_menu 104; wait_for_colour 120 90 "$face_title"; echo $?)"
