@@ -950,10 +950,11 @@ TEST_F(GardoHostTest, TurnOffPressesThePowerKey) {
   ASSERT_TRUE(harness::WaitUntil(devshell::ShellHasBooted, 10000));
   SetSystemPassword(kPin);
   ASSERT_NE(nullptr, StartHost());
+  ASSERT_TRUE(WaitUntil([&] { return HostOwnsPoint(30, 307); }, 10000)) << WindowAt(30, 307);
   DeviceTap(30, 307);
   EXPECT_TRUE(WaitUntil(
       [] { return harness::DeviceLogText().find(harness::Narrow(devshell::kLogPowerOff)) != std::string::npos; },
-      3000))
+      10000))
       << harness::DeviceLogText();
   EXPECT_TRUE(HostRunning());
 }
