@@ -448,15 +448,16 @@ TEST_F(RousaWindowTest, DeviceClockDrivesTheScheduleAcrossTheYearsEnd) {
   SelectText(dialog, IDC_ALARM_AMPM, L"PM");
   TapOk(dialog);
   ASSERT_TRUE(harness::WaitUntil([&] { return FindDialog(m_pid, IDC_ALARM_GROUP) == nullptr; }, 5000));
+  // Rousa registers its alarms again once the dialog has gone (each cancelled first, then set).
   SYSTEMTIME reg = {};
-  ASSERT_TRUE(Registration(kLaunchers[0], &reg));
+  ASSERT_TRUE(harness::WaitUntil([&] { return Registration(kLaunchers[0], &reg); }, 10000));
   EXPECT_EQ(2027, reg.wYear);
   EXPECT_EQ(1, reg.wMonth);
   EXPECT_EQ(1, reg.wDay);
   EXPECT_EQ(23, reg.wHour);
   EXPECT_EQ(55, reg.wMinute);
   // Alarm 2 keeps its 08:00, which is the next morning.
-  ASSERT_TRUE(harness::WaitUntil([&] { return Registration(kLaunchers[1], &reg); }, 3000));
+  ASSERT_TRUE(harness::WaitUntil([&] { return Registration(kLaunchers[1], &reg); }, 10000));
   EXPECT_EQ(2027, reg.wYear);
   EXPECT_EQ(1, reg.wDay);
   EXPECT_EQ(8, reg.wHour);
@@ -513,7 +514,7 @@ TEST_F(RousaWindowTest, AlarmSetByTapsRingsWhenTheServiceStartsItsLauncherWithTh
   TapOk(dialog);
   ASSERT_TRUE(harness::WaitUntil([&] { return FindDialog(m_pid, IDC_ALARM_GROUP) == nullptr; }, 5000));
   SYSTEMTIME due = {};
-  ASSERT_TRUE(Registration(kLaunchers[0], &due));
+  ASSERT_TRUE(harness::WaitUntil([&] { return Registration(kLaunchers[0], &due); }, 10000));
   CloseRousa(rousa);
 
   // The registered time arrives (it is moved to the past) while the device is off.
@@ -589,7 +590,7 @@ TEST_F(RousaWindowTest, AlarmAfterTheClocksGoForwardRingsAtItsLocalTime) {
   TapOk(dialog);
   ASSERT_TRUE(harness::WaitUntil([&] { return FindDialog(m_pid, IDC_ALARM_GROUP) == nullptr; }, 5000));
   SYSTEMTIME due = {};
-  ASSERT_TRUE(Registration(kLaunchers[0], &due));
+  ASSERT_TRUE(harness::WaitUntil([&] { return Registration(kLaunchers[0], &due); }, 10000));
   EXPECT_EQ(29, due.wDay);
   EXPECT_EQ(3, due.wHour);
   EXPECT_EQ(0, due.wMinute);
