@@ -87,6 +87,10 @@ BOOL CALLBACK CDeviceShell::RaiseFloatingPanel(HWND window, LPARAM shellProcess)
   return TRUE;
 }
 
+void CDeviceShell::OnTodayActivated() {
+  if (IsTodayWindow(GetForegroundWindow())) BringTodayToFront();
+}
+
 void CDeviceShell::BringTodayToFront() {
   if (bringingToday_) return;
   bringingToday_ = true;

@@ -35,6 +35,10 @@ class CDeviceShell {
   void BringTodayToFront();
   // Whether BringTodayToFront is activating the group's windows right now.
   bool IsBringingToday() const { return bringingToday_; }
+  // A window of the Today screen's group was activated a moment ago (the
+  // message was posted): brings the group to the front, unless a program has
+  // taken the front since (one that started or came forward meanwhile).
+  void OnTodayActivated();
   // The Start icon: opens the Start menu, or closes it when open.
   void ToggleStartMenu() { startMenu_.Toggle(); }
   // Carries out a power request (kPowerOff, kPowerOn, kRestart).

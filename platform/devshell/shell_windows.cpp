@@ -206,7 +206,7 @@ LRESULT CTodayFront::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         PostMessageW(Handle(), kTodayActivated, 0, 0);
       return CShellWindow::OnMessage(msg, wp, lp);
     case kTodayActivated:
-      shell_.BringTodayToFront();
+      shell_.OnTodayActivated();
       return 0;
     case WM_CLOSE:
       return 0;  // lives as long as the shell
