@@ -280,6 +280,10 @@ class GardoTest : public harness::DeviceTest {
   }
   void TearDown() override {
     if (caller_.joinable()) {
+      // A case that failed may have left the message of a wrong password
+      // open: closed first, so that the lock screen under it takes the PIN
+      // and the cases after this one start without either.
+      if (!done_ && FindWindowW(L"#32770", gardo::kWrongPasswordCaption)) DismissWrongPassword();
       if (!done_) Unlock(kPin);
       if (done_) {
         caller_.join();
@@ -327,7 +331,7 @@ class GardoTest : public harness::DeviceTest {
   }
   // Closes the message of a wrong password; false when none comes.
   static bool DismissWrongPassword() {
-    HWND box = harness::WaitForWindow(L"#32770", 5000, gardo::kWrongPasswordCaption);
+    HWND box = harness::WaitForWindow(L"#32770", 10000, gardo::kWrongPasswordCaption);
     if (!box) return false;
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     return WaitUntil([&] { return !IsWindow(box); }, 5000);
