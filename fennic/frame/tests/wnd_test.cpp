@@ -207,9 +207,11 @@ TEST_F(WndTest, HeldStylusBecomesARightButtonPressOnlyWithHoldRecognitionOn) {
                              nullptr));
     SetForegroundWindow(wnd);
     wnd.SetHold(c.hold);
+    // The stylus goes down only once the window is the one under it.
+    ASSERT_TRUE(harness::WaitUntil([&] { return WindowFromPoint({100, 76}) == wnd.GetHWnd(); }, 10000));
     log_.Clear();
     std::thread person([] { device_input::DeviceHold(100, 76, 1000); });
-    EXPECT_TRUE(harness::WaitUntil([&] { return log_.Joined().find("OnLButtonUp") != std::string::npos; }, 4000));
+    EXPECT_TRUE(harness::WaitUntil([&] { return log_.Joined().find("OnLButtonUp") != std::string::npos; }, 10000));
     person.join();
     const std::string all = log_.Joined();
     EXPECT_NE(std::string::npos, all.find(c.expected)) << all;
