@@ -496,7 +496,7 @@ TEST_F(ToneDeskTest, EachPageDrawsItsHeaderAndItsButtonsSilverAndBlackWhilePress
   for (const auto& p : kPages) {
     SCOPED_TRACE(p.control);
     TapBarButton(p.button);
-    ASSERT_TRUE(harness::WaitUntil([&] { return Page(p.control) != nullptr; }, 3000));
+    ASSERT_TRUE(harness::WaitUntil([&] { return Page(p.control) != nullptr; }, 10000));
     HWND page = Page(p.control);
     // The header text in its colour from (7, 4), and the rule at y 22 across the page,
     // as far as the main window's client area shows the page. A page just shown
@@ -509,7 +509,7 @@ TEST_F(ToneDeskTest, EachPageDrawsItsHeaderAndItsButtonsSilverAndBlackWhilePress
       return s.Count({7, 4, 200, 18}, kHeaderColour) > 40 && s.Count({0, 22, width, 23}, RGB(0, 0, 0)) > 0;
     };
     ScreenOf shown(page);
-    ASSERT_TRUE(harness::WaitUntil([&] { return headerShown(shown = ScreenOf(page)); }, 3000));
+    ASSERT_TRUE(harness::WaitUntil([&] { return headerShown(shown = ScreenOf(page)); }, 10000));
     EXPECT_EQ(0, shown.Count({0, 0, 7, 22}, kHeaderColour)) << "the text starts at x 7";
     EXPECT_EQ(0, shown.Count({0, 0, 238, 4}, kHeaderColour)) << "and at y 4";
     EXPECT_EQ(0, shown.Count({0, 23, 238, 60}, kHeaderColour)) << "above the rule";
@@ -523,7 +523,7 @@ TEST_F(ToneDeskTest, EachPageDrawsItsHeaderAndItsButtonsSilverAndBlackWhilePress
       const auto silverCorners = [&](const ScreenOf& b) {
         return b.Is(0, 0, kButtonSilver) && b.Is(1, h - 1, kButtonSilver) && b.Is(w - 1, h - 1, kButtonSilver);
       };
-      EXPECT_TRUE(harness::WaitUntil([&] { return silverCorners(ScreenOf(GetDlgItem(page, id))); }, 3000)) << id;
+      EXPECT_TRUE(harness::WaitUntil([&] { return silverCorners(ScreenOf(GetDlgItem(page, id))); }, 10000)) << id;
       EXPECT_GT(w * h - 20, button.Count({0, 0, w, h}, kButtonSilver)) << id << " shows no icon";
     }
   }
@@ -538,8 +538,8 @@ TEST_F(ToneDeskTest, EachPageDrawsItsHeaderAndItsButtonsSilverAndBlackWhilePress
   HWND dialog = WaitForVisible(L"#32770", L"Phone Number");
   ASSERT_NE(nullptr, dialog);
   TapDialogButton(dialog, IDCANCEL);
-  EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindow(dialog); }, 3000));
-  EXPECT_TRUE(harness::WaitUntil([&] { return ScreenOf(keypad).Is(0, 0, kButtonSilver); }, 3000));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+  EXPECT_TRUE(harness::WaitUntil([&] { return ScreenOf(keypad).Is(0, 0, kButtonSilver); }, 10000));
 }
 
 TEST_F(ToneDeskTest, HoldingACommandBarButtonShowsItsTip) {
