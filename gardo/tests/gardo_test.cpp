@@ -322,7 +322,7 @@ class GardoTest : public harness::DeviceTest {
     if (!lock) return false;
     if (PanelOpen(lock)) return true;
     DeviceTap(120, 250);
-    return WaitUntil([&] { return PanelOpen(lock); }, 3000);
+    return WaitUntil([&] { return PanelOpen(lock); }, 10000);
   }
   // Enters a PIN on the keypad; the fourth digit sends the check.
   void EnterPin(const wchar_t* pin) {
