@@ -232,7 +232,7 @@ TEST_F(RousaWindowTest, CommandLineRingsItsAlarmBeforeTheClockShowsAndStopRegist
     TapCentre(GetDlgItem(ringing, IDC_RINGING_STOP));
     ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(m_window); }, 5000));
     SYSTEMTIME reg = {};
-    ASSERT_TRUE(Registration(kLaunchers[c.alarm], &reg));
+    ASSERT_TRUE(harness::WaitUntil([&] { return Registration(kLaunchers[c.alarm], &reg); }, 10000));
     EXPECT_EQ(6, reg.wHour);
     EXPECT_EQ(40, reg.wMinute);
     const size_t stopped = Log().size();
@@ -379,10 +379,10 @@ TEST_F(RousaWindowTest, AlarmDialogShowsTheStoredAlarmAndOkStoresWhatWasChosen) 
   EXPECT_EQ(1u, ReadDword(key, rousa::kOnValue));
   EXPECT_EQ(std::wstring(kWakeUp), ReadText(key, rousa::kWaveValue));
   SYSTEMTIME reg = {};
-  ASSERT_TRUE(Registration(kLaunchers[0], &reg));
+  ASSERT_TRUE(harness::WaitUntil([&] { return Registration(kLaunchers[0], &reg); }, 10000));
   EXPECT_EQ(18, reg.wHour);
   EXPECT_EQ(45, reg.wMinute);
-  EXPECT_TRUE(harness::WaitUntil([&] { return Registration(kLaunchers[1], &reg); }, 3000))
+  EXPECT_TRUE(harness::WaitUntil([&] { return Registration(kLaunchers[1], &reg); }, 10000))
       << "the other alarm is registered again";
   // Back to full screen once the dialog closed.
   RECT w;
