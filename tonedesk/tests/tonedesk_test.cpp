@@ -517,14 +517,20 @@ TEST_F(ToneDeskTest, EachPageDrawsItsHeaderAndItsButtonsSilverAndBlackWhilePress
     EXPECT_EQ(0, shown.Count({0, 23, width, 24}, RGB(0, 0, 0)));
     // Owner-drawn buttons: silver around the icon at (2, 1).
     for (int id : {IDC_PLAY, IDC_DELETE, IDC_BROWSE}) {
-      const ScreenOf button(GetDlgItem(page, id));
+      ScreenOf button(GetDlgItem(page, id));
       const int w = button.rect.right - button.rect.left, h = button.rect.bottom - button.rect.top;
-      // A page just shown paints its buttons a moment later.
+      // A page just shown paints its buttons a moment later: the silver, then the icon on it.
       const auto silverCorners = [&](const ScreenOf& b) {
         return b.Is(0, 0, kButtonSilver) && b.Is(1, h - 1, kButtonSilver) && b.Is(w - 1, h - 1, kButtonSilver);
       };
-      EXPECT_TRUE(harness::WaitUntil([&] { return silverCorners(ScreenOf(GetDlgItem(page, id))); }, 10000)) << id;
-      EXPECT_GT(w * h - 20, button.Count({0, 0, w, h}, kButtonSilver)) << id << " shows no icon";
+      const auto showsIcon = [&](const ScreenOf& b) { return w * h - 20 > b.Count({0, 0, w, h}, kButtonSilver); };
+      EXPECT_TRUE(harness::WaitUntil(
+          [&] {
+            button = ScreenOf(GetDlgItem(page, id));
+            return silverCorners(button) && showsIcon(button);
+          },
+          10000))
+          << id << (silverCorners(button) ? " shows no icon" : " is not silver around its icon");
     }
   }
   // Black while the stylus holds a button down.
