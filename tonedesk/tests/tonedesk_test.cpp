@@ -166,8 +166,11 @@ class ToneDeskTest : public harness::DeviceTest {
     RECT item = {};
     ASSERT_NE(LB_ERR, SendMessageW(dropped, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)));
     MapWindowPoints(dropped, nullptr, reinterpret_cast<POINT*>(&item), 2);
+    // The list just dropped may not lie under the point yet.
+    const POINT centre = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ASSERT_TRUE(harness::WaitUntil([&] { return WindowFromPoint(centre) == dropped; }, 10000));
     TapCentre(item);
-    EXPECT_TRUE(harness::WaitUntil([&] { return harness::ControlText(box) == title; }, 3000)) << harness::Narrow(harness::ControlText(box));
+    EXPECT_TRUE(harness::WaitUntil([&] { return harness::ControlText(box) == title; }, 10000)) << harness::Narrow(harness::ControlText(box));
   }
   void TapControl(int pageControl, int id) {
     HWND control = Control(pageControl, id);
