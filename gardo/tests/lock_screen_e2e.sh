@@ -5,44 +5,8 @@
 # stays when its process is killed (the shell asks again), opens its keypad
 # on a tap and lets the device go on the right PIN, with the program still there.
 set -u
-tarvo=$1
-build=$2   # the device build (build/win), used as it is
-work=$(mktemp -d)
-mkdir -p "$work/build"
-ln -s "$build" "$work/build/win"
-ln -s "$(dirname "$build")/prefix-template" "$work/build/prefix-template"
-export TARVO_BUILD=$work/build TARVO_PREBUILT=1
-unset DISPLAY WINEPREFIX
-results=$build/test-results
-cleanup() {
-  "$tarvo" stop >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1: expected '$2', got '$3'"; fail=1; fi
-}
-# The colour at (x, y) of a screenshot, as "r,g,b".
-pixel() {
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+.5)],%[fx:int(255*p{$2,$3}.g+.5)],%[fx:int(255*p{$2,$3}.b+.5)]" info:
-}
-# Whether two "r,g,b" colours are the same on the 16-bit screen (within its rounding).
-near() {
-  awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, ","); split(b, y, ",");
-    for (i = 1; i <= 3; i++) { d = x[i] - y[i]; if (d < -8 || d > 8) exit 1 } }'
-}
-shot=$work/shot.png
-# Waits up to 15 s for the screen's (x, y) to show a colour near rgb.
-wait_for_colour() {  # x y rgb
-  local _
-  for _ in $(seq 75); do
-    "$tarvo" screenshot "$shot" >/dev/null 2>&1 && near "$(pixel "$shot" "$1" "$2")" "$3" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+# shellcheck source=../../tools/tests/own_device.sh
+. "$(dirname "$1")/tools/tests/own_device.sh"
 taskbar_blue='0,32,132'
 key_face='128,160,192'
 # Opens the keypad with a tap on the picture; true when its key "1" shows.

@@ -6,25 +6,9 @@
 # one line; a started ".cpl" opens in the control panel; each device root
 # keeps its own registry.
 set -u
-tarvo=$1
-build=$2   # the device build (build/win), used as it is
-work=$(mktemp -d)
-mkdir -p "$work/build"
-ln -s "$build" "$work/build/win"
-ln -s "$(dirname "$build")/prefix-template" "$work/build/prefix-template"
-export TARVO_BUILD=$work/build TARVO_PREBUILT=1
-unset DISPLAY WINEPREFIX
+# shellcheck source=own_device.sh
+. "$(dirname "$0")/own_device.sh"
 state=$work/build/run/state
-cleanup() {
-  "$tarvo" stop >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1: expected '$2', got '$3'"; fail=1; fi
-}
 # Wine processes of this test's prefixes, once those that are ending have
 # had up to 5 s to go.
 # "0", or how many and which, so that a failure names what stayed.
