@@ -29,6 +29,10 @@ constexpr int kTaskBarHeight = 26;
 // The task bar's right end is the close (smart minimise) button while a
 // program is in front: a tap there sends the program back behind the Today screen.
 constexpr int kCloseButtonWidth = 24;
+// The Start icon at the task bar's left end: a tap on it opens the Start menu.
+constexpr int kStartIconLeft = 4;
+constexpr int kStartIconSize = 16;
+constexpr int kStartIconCentre = kStartIconLeft + kStartIconSize / 2;
 constexpr int kMenuBarHeight = 26;
 constexpr int kTrayCellWidth = 20;
 constexpr int kTrayIconSize = 16;

@@ -17,8 +17,6 @@ const COLORREF kTaskBarText = RGB(255, 255, 255);
 const COLORREF kRuleColour = RGB(128, 128, 128);
 // The Start icon's four panes, left to right and top to bottom.
 const COLORREF kStartPanes[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
-const int kStartIconLeft = 4;
-const int kStartIconSize = 16;
 
 const int kScreenWidth = 240;
 const int kScreenHeight = 320;

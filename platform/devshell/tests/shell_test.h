@@ -31,9 +31,6 @@ using harness::WaitUntil;
 using namespace devshell;
 
 
-// The Start icon's middle on the task bar.
-constexpr int kStartIconCentre = 12;
-
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kTaskBarBlue = RGB(0, 32, 128);
