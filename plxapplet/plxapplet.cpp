@@ -4,6 +4,7 @@
 // options program).
 #include <windows.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include "applet_rules.h"
@@ -134,6 +135,18 @@ void RefreshBattery(HWND window) {
   InvalidateRect(window, &area, TRUE);
 }
 
+// A page that does not name the item (one never saved) takes the item off
+// the Today screen with the restore, and with it every button to switch
+// back: the item's key is enabled again. The Today screen reloads only once
+// this thread, its own, takes messages again, so it finds the key so.
+void KeepOwnItemShown() {
+  wchar_t path[MAX_PATH];
+  _snwprintf(path, MAX_PATH, L"%ls\\%ls", plexa::kTodayItemsKey, plexa::kOwnItemName);
+  path[MAX_PATH - 1] = L'\0';
+  CRegistry item;
+  if (item.Open(HKEY_LOCAL_MACHINE, path, 0, 0, 0, 0)) item.WriteDWORD(plexa::kValueEnabled, 1);
+}
+
 void Tap(unsigned x) {
   int page = 0;
   switch (TapAt(x, g_current, &page)) {
@@ -146,6 +159,7 @@ void Tap(unsigned x) {
     case TapAction::kPage:
       g_current = page;
       plexa::RestorePage(page, 1, g_testMode);
+      KeepOwnItemShown();
       break;
     case TapAction::kNothing:
       break;

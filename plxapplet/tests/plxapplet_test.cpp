@@ -278,4 +278,49 @@ TEST_F(PlxAppletTest, WithoutTheBatteryTheOptionsIconTakesItsPlace) {
   EXPECT_TRUE(ItemPixelIs(kCellX, kCellY, RGB(255, 255, 255))) << std::hex << ItemPixel(kCellX, kCellY);
 }
 
+// What a person may meet: no page saved, a page whose items are gone (one's
+// library deleted, another's key removed), a battery of unknown charge. The
+// item draws and answers every tap, and stays to switch back with.
+TEST_F(PlxAppletTest, WithoutSavedPagesOrItemsAndWithAnUnknownBatteryItDrawsAndAnswersTaps) {
+  SetDword(coredll::kDeviceKey, coredll::kACLineValue, 0);
+  SetDword(coredll::kDeviceKey, coredll::kBatteryPercentValue, 255);
+  // Page 3 alone names items: the owner, one whose library is gone, one no key holds.
+  const std::wstring weather = std::wstring(plexa::kDumpKey) + L"\\Weather";
+  SetString(weather, plexa::kValueDll, L"\\Windows\\Weather.dll");
+  SetDword(weather, plexa::kValueType, plexa::kCustomItemType);
+  for (const wchar_t* name : {kOwner.name, L"Weather", L"Clock"}) {
+    const std::wstring entry = std::wstring(plexa::kPageKeys[2]) + L"\\" + name;
+    SetDword(entry, plexa::kValueEnabled, 1);
+    SetDword(entry, plexa::kValueOrder, 20);
+  }
+  ASSERT_NE(nullptr, BootWithApplet());
+  // Page 1's mark; the unknown battery's grey question mark, no charge drawn below it.
+  EXPECT_TRUE(WaitUntil([&] { return ItemPixelIs(151, 1, RGB(0, 0, 0xA0)); }, 5000)) << std::hex << ItemPixel(151, 1);
+  EXPECT_TRUE(WaitUntil([&] { return ItemPixelNear(222, 7, RGB(0x80, 0x80, 0x80)); }, 5000)) << std::hex << ItemPixel(222, 7);
+  EXPECT_TRUE(ItemPixelNear(kCellX, kCellY, RGB(255, 255, 255))) << std::hex << ItemPixel(kCellX, kCellY);
+
+  const struct {
+    int page;
+    const char* shown;
+  } kTaps[] = {{1, ""}, {2, "O"}, {0, ""}};
+  for (const auto& t : kTaps) {
+    SCOPED_TRACE(t.page);
+    HWND before = WaitForItem();
+    ASSERT_NE(nullptr, before);
+    TapItem(150 + 18 * t.page + 8);
+    EXPECT_TRUE(WaitUntil([&] {
+      HWND now = WaitForItem();
+      return now && now != before && ShownItems() == t.shown &&
+             ReadDword(plexa::kPlexaKey, plexa::kValueCurrent, 9) == static_cast<DWORD>(t.page);
+    }, 10000)) << ShownItems();
+    EXPECT_TRUE(WaitUntil([&] { return ItemPixelIs(151 + 18 * t.page, 1, RGB(0, 0, 0xA0)); }, 5000))
+        << std::hex << ItemPixel(151 + 18 * t.page, 1);
+    EXPECT_TRUE(ItemPixelNear(222, 7, RGB(0x80, 0x80, 0x80))) << std::hex << ItemPixel(222, 7);
+  }
+  // The item whose library is gone is taken out of the dump and of the page.
+  EXPECT_NE(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, weather.c_str(), plexa::kValueDll, RRF_RT_REG_SZ, nullptr,
+                                        nullptr, nullptr));
+  EXPECT_EQ(0xdeadu, ReadDword((std::wstring(plexa::kPageKeys[2]) + L"\\Weather").c_str(), plexa::kValueEnabled, 0xdead));
+}
+
 }  // namespace

@@ -232,6 +232,30 @@ TEST_F(PlxWinTest, ButtonsTakeTheMenuBarColourOfTheThemeInForce) {
   EXPECT_TRUE(WaitUntil([&] { return ScreenPixelIs(ButtonX(3), kTop, RGB(200, 0, 0)); }, 5000)) << std::hex << ScreenPixel(ButtonX(3), kTop);
 }
 
+// No page saved but one whose items are gone (a library deleted, a key
+// removed): each tap empties the Today screen, and the switcher still draws
+// the page chosen and answers the next tap.
+TEST_F(PlxWinTest, WithoutSavedPagesOrTheirItemsTheButtonsStillDrawAndSwitch) {
+  const std::wstring weather = std::wstring(plexa::kDumpKey) + L"\\Weather";
+  SetString(weather, plexa::kValueDll, L"\\Windows\\Weather.dll");
+  SetDword(weather, plexa::kValueType, plexa::kCustomItemType);
+  for (const wchar_t* name : {L"Weather", L"Clock"}) SetDword(std::wstring(plexa::kPageKeys[1]) + L"\\" + name, plexa::kValueEnabled, 1);
+  ASSERT_TRUE(BootWithItems());
+  ASSERT_NE(nullptr, StartSwitcher());
+  int previous = 0;
+  for (int page : {1, 2, 0}) {
+    SCOPED_TRACE(page);
+    device_input::DeviceTap(ButtonX(page), kButtonY);
+    EXPECT_TRUE(WaitUntil([&] { return ShownItems().empty() && Current() == static_cast<DWORD>(page); }, 10000)) << ShownItems();
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixelIs(ButtonX(page), kTop + 1, kWhite) && !ScreenPixelIs(ButtonX(previous), kTop + 1, kWhite); }, 5000));
+    previous = page;
+  }
+  // The item whose library is gone is taken out of the dump and the page.
+  EXPECT_EQ(0xdeadu, ReadDword(weather.c_str(), plexa::kValueType, 0xdead));
+  EXPECT_EQ(0xdeadu, ReadDword((std::wstring(plexa::kPageKeys[1]) + L"\\Weather").c_str(), plexa::kValueEnabled, 0xdead));
+  SaveShot("pages-gone");
+}
+
 // Started while a program hides the menu bar (as the options program starts
 // it while closing), the switcher waits for the bar.
 TEST_F(PlxWinTest, StartedWhileTheMenuBarIsHiddenItWaitsForTheBar) {
