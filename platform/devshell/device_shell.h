@@ -6,7 +6,7 @@
 // Names in this file:
 //   kTaskBarClass, kTodayClass, kMenuWorkerClass, kWorkerClass, kDesktopClass
 //   kVkOff, the screen layout (kTaskBarHeight, kCloseButtonWidth,
-//   kMenuBarHeight, tray cells), kTodayTitle
+//   the Start icon, kMenuBarHeight, tray cells), kTodayTitle
 #pragma once
 #include <windows.h>
 
