@@ -4,8 +4,6 @@
 // options program, and the battery icon the device's battery shows.
 #include <windows.h>
 
-#include <stdlib.h>
-
 #include <string>
 
 #include "applet_rules.h"
@@ -168,14 +166,7 @@ class PlxAppletTest : public TodayPagesDevice {
   }
   void TapItem(int x) { device_input::DeviceTap(rect_.left + x, rect_.top + 10); }
   bool ItemPixelIs(int x, int y, COLORREF colour) const { return ScreenPixelIs(rect_.left + x, rect_.top + y, colour); }
-  // Icons are drawn through their alpha channel, which may round a channel by
-  // a step of the 16-bit screen: their colours compare within a margin.
-  bool ItemPixelNear(int x, int y, COLORREF colour) const {
-    const COLORREF seen = ItemPixel(x, y);
-    for (int shift = 0; shift < 24; shift += 8)
-      if (abs(static_cast<int>((seen >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 12) return false;
-    return true;
-  }
+  bool ItemPixelNear(int x, int y, COLORREF colour) const { return ScreenPixelNear(rect_.left + x, rect_.top + y, colour); }
   COLORREF ItemPixel(int x, int y) const { return ScreenPixel(rect_.left + x, rect_.top + y); }
   RECT rect_ = {};
 };

@@ -85,6 +85,11 @@ HWND AppletWindow(RECT* rect) {
   return item;
 }
 
+// Whether the item shows colour at (x, y) of its own, within a margin.
+bool ItemPixelNear(const RECT& item, int x, int y, COLORREF colour) {
+  return pages_test::ScreenPixelNear(item.left + x, item.top + y, colour);
+}
+
 // The theme's text colour, which the Today item's page mark takes.
 COLORREF ThemeTextColour() {
   return pages_test::ReadDword(L"Software\\Microsoft\\Color", L"4", RGB(0, 0, 0xA0));
@@ -131,13 +136,14 @@ class TodayPagesEndToEndTest : public TodayPagesScreenTest {
     ASSERT_NE(nullptr, process_);
   }
 
-  // Taps the Advanced page's button for a mode, tray or plug-in.
-  void ChooseMode(int control) {
+  // Taps a button of the advanced page (a mode, the battery check) until it reads state.
+  void Tick(int control, UINT state) {
     TapBarButton(IDM_ADVANCED);
     HWND page = nullptr;
+    // Found by a control of its own: the battery check's number is also the editor's Remove's.
     ASSERT_TRUE(WaitUntil([&] { return (page = Page(IDC_TEST_MODE)) != nullptr; }, 5000));
     TapControl(GetDlgItem(page, control));
-    ASSERT_TRUE(WaitUntil([&] { return IsDlgButtonChecked(page, control) == BST_CHECKED; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return IsDlgButtonChecked(page, control) == state; }, 5000));
   }
 
   // Whether the Today screen shows a page: its theme's background, these items drawn.
@@ -194,7 +200,7 @@ TEST_F(TodayPagesEndToEndTest, PagesSavedByTapsSwitchFromTheMenuBarSwitcherAndFr
     device_input::DeviceTap(r.left + 20, r.top + (r.bottom - r.top) / 4);
   });
   ASSERT_FALSE(HasFailure());
-  ChooseMode(IDC_PLUGIN_MODE);
+  Tick(IDC_PLUGIN_MODE, BST_CHECKED);
   ASSERT_FALSE(HasFailure());
   TapOk();
 
@@ -224,6 +230,20 @@ TEST_F(TodayPagesEndToEndTest, PagesSavedByTapsSwitchFromTheMenuBarSwitcherAndFr
   EXPECT_TRUE(WaitUntil([&] { return AppletWindow(&item) && ShowsPage(kEmber, "B") && CurrentPage() == 1; }, 20000))
       << Seen(kEmber);
   KeepScreenshot("item-page2-again");
+
+  // The item's options icon opens PlxOption; the battery taken off there, the
+  // item made again after the closing shows the options icon in its place.
+  EXPECT_TRUE(WaitUntil([&] { return ItemPixelNear(item, 222, 14, RGB(0x10, 0xC0, 0x10)); }, 5000));
+  KeepTappedOpen([&] { device_input::DeviceTap(item.left + 230, item.top + 10); });
+  ASSERT_FALSE(HasFailure());
+  Tick(IDC_BATTERY_ON, BST_UNCHECKED);
+  ASSERT_FALSE(HasFailure());
+  TapOk();
+  EXPECT_TRUE(WaitUntil([&] {
+    return AppletWindow(&item) && ShowsPage(kEmber, "B") && ItemPixelNear(item, 229, 10, RGB(0x30, 0x30, 0x30)) &&
+           ItemPixelNear(item, 222, 14, kEmber);
+  }, 20000)) << Seen(kEmber) << std::hex << " " << ScreenPixel(item.left + 229, item.top + 10);
+  KeepScreenshot("item-without-battery");
 }
 
 }  // namespace

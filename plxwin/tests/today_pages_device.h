@@ -3,10 +3,12 @@
 // at which items the Today screen shows.
 //
 // Names in this file:
-//   kOwner, kCalendar, kBattery, ItemShown, ShownItems, SetDword
+//   kOwner, kCalendar, kBattery, ItemShown, ShownItems, SetDword, ScreenPixelNear
 //   TodayPagesDevice   the fixture
 #pragma once
 #include <windows.h>
+
+#include <stdlib.h>
 
 #include <string>
 
@@ -57,6 +59,16 @@ inline bool ItemShown(const wchar_t* name) {
   HWND screen = FindWindowW(devshell::kTodayClass, nullptr);
   HWND window = screen ? FindWindowExW(screen, nullptr, nullptr, name) : nullptr;
   return window && IsWindowVisible(window);
+}
+
+// Whether the screen shows colour at (x, y) within a margin: icons are drawn
+// through their alpha channel, which may round a channel by a step of the
+// 16-bit screen.
+inline bool ScreenPixelNear(int x, int y, COLORREF colour) {
+  const COLORREF seen = harness::ScreenPixel(x, y);
+  for (int shift = 0; shift < 24; shift += 8)
+    if (abs(static_cast<int>((seen >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 12) return false;
+  return true;
 }
 
 // The sample items the Today screen shows, as "O", "C", "B" in that order ("OC", "" ...).
