@@ -2,7 +2,6 @@
 
 #include <cwchar>
 
-#include "aygshell.h"
 #include "file_picker.h"
 #include "redirect_lift.h"
 #include "resource.h"
@@ -233,13 +232,8 @@ BOOL CGOptionApp::InitInstance() {
   // A lift that a killed copy left unfinished is put back before the
   // redirection is read.
   gardo::RecoverRedirectLift();
-  // The handheld's default place for a window is the work area, and its
-  // top-level windows have no caption of their own.
-  RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   auto* wnd = new CGOptionWnd;
-  if (!wnd->CreateEx(WS_EX_CAPTIONOKBTN, kOptionClass, kOptionTitle, WS_POPUP | WS_VISIBLE | WS_BORDER, work.left,
-                     work.top, work.right - work.left, work.bottom - work.top, nullptr, nullptr, nullptr)) {
+  if (!wnd->CreateWorkAreaWindow(kOptionClass, kOptionTitle)) {
     delete wnd;
     return 0;
   }

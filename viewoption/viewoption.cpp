@@ -149,14 +149,8 @@ BOOL CViewOptionApp::InitInstance() {
     SetForegroundWindow(running);
     return 0;
   }
-  // The handheld's default place for a window is the work area, and its
-  // top-level windows have no caption of their own: the desktop's are asked
-  // for in those terms.
-  RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   auto* wnd = new CViewOptionWnd;
-  if (!wnd->CreateEx(WS_EX_CAPTIONOKBTN, kOptionClass, kOptionTitle, WS_POPUP | WS_VISIBLE | WS_BORDER, work.left,
-                     work.top, work.right - work.left, work.bottom - work.top, nullptr, nullptr, nullptr)) {
+  if (!wnd->CreateWorkAreaWindow(kOptionClass, kOptionTitle)) {
     delete wnd;
     return 0;
   }

@@ -201,6 +201,13 @@ BOOL CWnd::CreateFloatWindow(LPCWSTR className, DWORD style, const RECT& rect) {
                   rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr);
 }
 
+BOOL CWnd::CreateWorkAreaWindow(LPCWSTR className, LPCWSTR windowName) {
+  RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return CreateEx(WS_EX_CAPTIONOKBTN, className, windowName, WS_POPUP | WS_VISIBLE | WS_BORDER, work.left, work.top,
+                  work.right - work.left, work.bottom - work.top, nullptr, nullptr, nullptr);
+}
+
 void CWnd::ShowWindow() { ::ShowWindow(m_hWnd, SW_SHOW); }
 void CWnd::HideWindow() { ::ShowWindow(m_hWnd, SW_HIDE); }
 void CWnd::EnableWindow() { ::EnableWindow(m_hWnd, TRUE); }

@@ -101,6 +101,10 @@ class FENNIC_API CWnd : public CObject {
   HWND CreateCommandBar(UINT menuBarId);
   // A visible top-level tool window that never takes the activation.
   BOOL CreateFloatWindow(LPCWSTR className, DWORD style, const RECT& rect);
+  // A program's main window where the handheld puts one by default: visible,
+  // bordered, with the caption OK and no caption of its own, filling the work
+  // area between the task bar and the menu bar.
+  BOOL CreateWorkAreaWindow(LPCWSTR className, LPCWSTR windowName);
 
   void ShowWindow();
   void HideWindow();

@@ -333,14 +333,8 @@ BOOL CPlexaApp::InitInstance() {
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   const int page = StartPage(m_lpCmdLine);
-  // The handheld's default place for a window is the work area, and its
-  // top-level windows have no caption of their own: the desktop's are asked
-  // for in those terms.
-  RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   auto* wnd = new CPlexaWnd(page);
-  if (!wnd->CreateEx(WS_EX_CAPTIONOKBTN, kPlexaClass, kPlexaTitle, WS_POPUP | WS_VISIBLE | WS_BORDER, work.left,
-                     work.top, work.right - work.left, work.bottom - work.top, nullptr, nullptr, nullptr)) {
+  if (!wnd->CreateWorkAreaWindow(kPlexaClass, kPlexaTitle)) {
     delete wnd;
     return 0;
   }

@@ -189,12 +189,8 @@ BOOL CToneDeskApp::InitInstance() {
   lists_.reset(new ringfiles::CRingLists);
   lists_->Load();
 
-  // The handheld places a top-level window in the work area.
-  RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   auto* wnd = new CToneDeskWnd(lists_.get());
-  if (!wnd->CreateEx(WS_EX_CAPTIONOKBTN, kMainClass, kMainTitle, WS_POPUP | WS_VISIBLE | WS_BORDER, work.left,
-                     work.top, work.right - work.left, work.bottom - work.top, nullptr, nullptr, nullptr)) {
+  if (!wnd->CreateWorkAreaWindow(kMainClass, kMainTitle)) {
     delete wnd;
     return 0;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "aygshell.h"
 #include "device_input.h"
 #include "frame_fixture.h"
 #include "guarded_heap.h"
@@ -385,6 +386,26 @@ TEST_F(WndTest, WindowsAreCentredBelowTheTopBarAndFloatWindowsNeverActivate) {
   EXPECT_EQ(40, rc.top);
   EXPECT_EQ(50, rc.right - rc.left);
   EXPECT_EQ(0, floating.GetWindowTextLengthW());
+}
+
+// Between the task bar (26 pixels) and the menu bar (26 pixels), as the
+// handheld places a program's main window.
+TEST_F(WndTest, MainWindowsFillTheWorkAreaWithTheCaptionOkAndNoCaptionOfTheirOwn) {
+  ProbeWnd wnd(&log_);
+  ASSERT_TRUE(wnd.CreateWorkAreaWindow(L"FRAME_TEST_MAIN", L"Main"));
+  RECT rc = {};
+  GetWindowRect(wnd, &rc);
+  EXPECT_EQ(0, rc.left);
+  EXPECT_EQ(26, rc.top);
+  EXPECT_EQ(240, rc.right);
+  EXPECT_EQ(294, rc.bottom);
+  EXPECT_TRUE(IsWindowVisible(wnd));
+  EXPECT_EQ(nullptr, GetParent(wnd));
+  EXPECT_EQ(static_cast<DWORD>(WS_EX_CAPTIONOKBTN), wnd.GetExStyle() & WS_EX_CAPTIONOKBTN);
+  EXPECT_EQ(static_cast<DWORD>(WS_BORDER), wnd.GetStyle() & WS_CAPTION) << "a border, no caption";
+  wchar_t title[16] = L"";
+  wnd.GetWindowTextW(title, 16);
+  EXPECT_STREQ(L"Main", title);
 }
 
 TEST_F(WndTest, CommandBarIsTheMenuBarOfTheResourceInstanceAndGoesWithItsWindow) {
