@@ -93,9 +93,10 @@ int CTurnOffScreen::Run(HINSTANCE instance, int show) {
   if (StartupShortcutPath(shortcut) && FileExists(shortcut)) {
     EnterResident();
   } else {
-    // Shown without taking the activation, as a tap would leave it: the
-    // program in front (the Today screen) stays in front behind the panel.
-    ShowWindow(window_, show == SW_HIDE ? SW_HIDE : SW_SHOWNA);
+    // Started, the panel is in front with the keyboard, so that its keys
+    // (Ctrl+Q) reach it; its taps never take the activation from another.
+    ShowWindow(window_, show == SW_HIDE ? SW_HIDE : SW_SHOWNORMAL);
+    SetForegroundWindow(window_);
     UpdateWindow(window_);
   }
   HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));

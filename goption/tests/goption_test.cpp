@@ -199,6 +199,29 @@ TEST_F(GOptionTest, PageShowsTheStoreAndASecondStartBringsTheFirstToTheFront) {
   Close();
 }
 
+// "About..." of the menu bar's "Tools", by taps: the About box over the page,
+// and its OK leaves the program running with its page.
+TEST_F(GOptionTest, ToolsAboutOpensTheAboutBoxByTaps) {
+  Start();
+  HWND toolbar = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (toolbar = harness::MenuBarToolbar(window_)) != nullptr; }, 10000));
+  ASSERT_TRUE(harness::TapMenuEntry(toolbar, 0)) << "no Tools menu";
+  HWND about = WaitForVisible(L"#32770", pid_, L"About");
+  ASSERT_NE(nullptr, about) << "no About box";
+  bool named = false;
+  for (HWND c = GetWindow(about, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    named = named || harness::ControlText(c) == L"KOVI Password";
+  EXPECT_TRUE(named) << "the box does not name the program";
+  HWND ok = GetDlgItem(about, IDOK);
+  RECT r;
+  GetWindowRect(ok, &r);
+  ASSERT_TRUE(WaitUntil([&] { return WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}) == ok; }, 5000));
+  TapCentre(ok);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about); }, 5000)) << "OK did not close the box";
+  EXPECT_TRUE(IsWindowVisible(page_));
+  Close();
+}
+
 // What closing writes: the switch only when it changed, the period only when
 // it changed (and at once when ticked), the lists only with a selection.
 TEST_F(GOptionTest, ClosingWritesTheSwitchAndTheChoices) {

@@ -1,11 +1,14 @@
 // Restart.exe on a booted device shell, started through its Start menu
-// shortcut and operated by taps: its areas (close, turn off, restart, the
-// lock, resident mode, the password settings), resident mode's shortcut,
-// check mark and icon, a second start, and the redirection lift.
+// shortcut and operated by taps and keys: its face, its areas (close, turn
+// off, restart, the lock, resident mode, the password settings), its keys,
+// resident mode's shortcut, check mark and icon, a second start, and the
+// redirection lift.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,9 @@
 #include "password_settings.h"
 #include "process_controls.h"
 #include "redirect_lift.h"
+#include "resource.h"
 #include "restart.h"
+#include "screen_565.h"
 #include "shell_session.h"
 
 namespace {
@@ -126,6 +131,92 @@ bool MemoryHolds(DWORD process, const wchar_t* text) {
   }
   CloseHandle(p);
   return found;
+}
+
+// Points of the face's artwork and their colours, in window coordinates: a
+// face drawn elsewhere, cut or not at all shows other colours there.
+struct FacePoint {
+  const char* what;
+  int x, y;
+  COLORREF colour;
+};
+constexpr FacePoint kFacePoints[] = {
+    {"title bar", 10, 5, RGB(48, 80, 122)},         {"padlock", 55, 95, RGB(32, 96, 160)},
+    {"power sign", 124, 68, RGB(176, 32, 32)},      {"restart arrow", 193, 72, RGB(32, 128, 32)},
+    {"settings ring", 10, 153, RGB(64, 64, 64)},    {"space between", 28, 90, RGB(212, 208, 200)},
+    {"check box frame", 42, 139, RGB(64, 64, 64)},
+};
+// Whether two 5-6-5 colours differ by at most one step in each channel: the
+// screen rounds some colours of a picture up by one step.
+bool Near565(uint16_t a, uint16_t b) {
+  const int shifts[] = {11, 5, 0}, masks[] = {0x1F, 0x3F, 0x1F};
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(((a >> shifts[i]) & masks[i]) - ((b >> shifts[i]) & masks[i])) > 1) return false;
+  return true;
+}
+// The face points the screen does not show, by name; empty when all show.
+std::string FaceMismatches() {
+  std::string wrong;
+  for (const FacePoint& p : kFacePoints) {
+    const COLORREF shown = harness::ScreenPixel(restart::kPanelX + p.x, restart::kPanelY + p.y);
+    if (!Near565(kit::To565(shown), kit::To565(p.colour))) wrong += std::string(p.what) + " ";
+  }
+  return wrong;
+}
+
+// The opaque pixels of the program's icon 101 at 16 x 16, as 5-6-5 with
+// their place: the icon drawn over white and over black, where both agree.
+struct IconPixel {
+  int x, y;
+  uint16_t colour;
+};
+std::vector<IconPixel> ProgramIconPixels() {
+  std::vector<IconPixel> pixels;
+  HMODULE program = LoadLibraryExW(L"\\Windows\\Restart.exe", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HICON icon = program ? static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(IDI_RESTART), IMAGE_ICON,
+                                                       devshell::kTrayIconSize, devshell::kTrayIconSize, 0))
+                       : nullptr;
+  const int n = devshell::kTrayIconSize;
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), n, -n, 1, 32, BI_RGB};
+  DWORD* over[2] = {};
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmaps[2] = {};
+  for (int i = 0; icon && i < 2; ++i) {
+    bitmaps[i] = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&over[i]), nullptr, 0);
+    if (!bitmaps[i]) continue;
+    std::fill(over[i], over[i] + n * n, i == 0 ? 0xFFFFFF : 0);
+    HGDIOBJ old = SelectObject(dc, bitmaps[i]);
+    DrawIconEx(dc, 0, 0, icon, n, n, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    SelectObject(dc, old);
+  }
+  for (int y = 0; over[0] && over[1] && y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const DWORD c = over[0][y * n + x] & 0xFFFFFF;
+      if (c == (over[1][y * n + x] & 0xFFFFFF)) pixels.push_back({x, y, kit::To565(RGB(c >> 16, (c >> 8) & 0xFF, c & 0xFF))});
+    }
+  for (HBITMAP b : bitmaps)
+    if (b) DeleteObject(b);
+  DeleteDC(dc);
+  if (icon) DestroyIcon(icon);
+  if (program) FreeLibrary(program);
+  return pixels;
+}
+// Whether the right end of the menu bar (its last 40 pixels) shows every
+// opaque pixel of the icon, wherever in it the shell placed it.
+bool TrayIconShown(const std::vector<IconPixel>& icon) {
+  const std::vector<uint16_t> screen = harness::ScreenPixels565();
+  if (screen.size() != 240u * 320u) return false;
+  const int bar = 320 - devshell::kMenuBarHeight, size = devshell::kTrayIconSize;
+  for (int top = bar; top + size <= 320; ++top)
+    for (int left = 240 - 40; left + size <= 240; ++left) {
+      bool all = true;
+      for (size_t i = 0; all && i < icon.size(); ++i)
+        all = Near565(screen[(top + icon[i].y) * 240 + left + icon[i].x], icon[i].colour);
+      if (all) return true;
+    }
+  return false;
 }
 
 // The Today menu bar, which holds the tray icons, lies under the icon's place.
@@ -239,6 +330,20 @@ TEST_F(RestartTest, AreasCloseTurnOffAndRestartByTaps) {
   EXPECT_TRUE(Ended());
 }
 
+// The face as its artwork draws it, at the panel's place below the Today
+// date line; Ctrl+A, pressed on the keyboard, changes nothing, and Ctrl+Q
+// closes the program.
+TEST_F(RestartTest, FaceIsDrawnAndCtrlQClosesWhileCtrlADoesNothing) {
+  Start();
+  EXPECT_TRUE(WaitUntil([&] { return FaceMismatches().empty(); }, 5000)) << "not drawn: " << FaceMismatches();
+  device_input::DeviceKey('A', VK_CONTROL);
+  EXPECT_FALSE(WaitUntil([&] { return !Shown() || Ended(0) || !Log().empty(); }, 1500))
+      << "Ctrl+A did something: " << Log();
+  EXPECT_TRUE(FaceMismatches().empty()) << FaceMismatches();
+  device_input::DeviceKey('Q', VK_CONTROL);
+  EXPECT_TRUE(Ended()) << "Ctrl+Q did not close the program";
+}
+
 // With a PIN set and the lock screen switched on, the lock area shows the
 // lock screen in Restart's process; the PIN ends it, and the password the
 // prompt handed back is nowhere in Restart's memory. With no password, the
@@ -307,14 +412,18 @@ TEST_F(RestartTest, ResidentModeKeepsItsShortcutCheckMarkAndIcon) {
   TapArea(restart::kCloseArea);
   ASSERT_TRUE(WaitUntil([&] { return !Shown(); }, 5000)) << "resident, close hides";
   EXPECT_FALSE(Ended(0));
-  // The icon at the right end of the menu bar shows the panel again.
+  // The icon at the right end of the menu bar, the program's own, shows the panel again.
   ASSERT_TRUE(WaitUntil(MenuBarHoldsTheIcon, 5000)) << "the menu bar is not up";
+  const std::vector<IconPixel> icon = ProgramIconPixels();
+  ASSERT_GT(icon.size(), 60u) << "the program's icon did not load";
+  EXPECT_TRUE(WaitUntil([&] { return TrayIconShown(icon); }, 5000)) << "the menu bar does not show the icon";
   device_input::DeviceTap(228, 307);
   ASSERT_TRUE(WaitUntil([&] { return Shown(); }, 5000)) << "the tray icon's tap did not show the panel";
   ASSERT_TRUE(WaitUntil([&] { return WindowFromPoint(AreaCentre(restart::kResidentArea)) == window_; }, 5000));
   TapArea(restart::kResidentArea);
   ASSERT_TRUE(WaitUntil([&] { return !Exists(kStartupShortcut); }, 5000));
   EXPECT_TRUE(WaitUntil([&] { return Shown() && !CheckMarkDrawn(); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return !TrayIconShown(icon); }, 5000)) << "the icon stayed";
   EXPECT_FALSE(Ended(0)) << "clearing resident mode leaves the program running";
   TapArea(restart::kCloseArea);
   EXPECT_TRUE(Ended());

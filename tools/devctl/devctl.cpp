@@ -252,11 +252,13 @@ int wmain(int argc, wchar_t** argv) {
     else
       device_input::DeviceHold(x, y);
   } else if (verb == L"key" && argc == 3) {
-    BYTE vk = device_input::DeviceKeyFromName(argv[2]);
+    const wchar_t* key = argv[2];
+    const BYTE modifier = device_input::DeviceModifierFromName(argv[2], &key);
+    const BYTE vk = device_input::DeviceKeyFromName(key);
     if (!vk) {
       return Say(L"no key \"%ls\"; the keys are %ls", argv[2], device_input::DeviceKeyNames().c_str());
     }
-    device_input::DeviceKey(vk);
+    device_input::DeviceKey(vk, modifier);
   } else if (verb == L"type" && argc == 3) {
     device_input::DeviceType(argv[2]);
   } else if (verb == L"start") {

@@ -27,6 +27,7 @@ const KeyName kKeyNames[] = {
     {L"back", VK_BACK},  {L"space", VK_SPACE},  {L"delete", VK_DELETE}, {L"home", VK_HOME},
     {L"f1", VK_F1},      {L"f2", VK_F2},        {L"f3", VK_F3},         {L"f4", VK_F4},
 };
+const KeyName kModifierNames[] = {{L"ctrl+", VK_CONTROL}, {L"shift+", VK_SHIFT}, {L"alt+", VK_MENU}};
 
 }  // namespace
 
@@ -44,9 +45,11 @@ void DeviceHold(int x, int y, DWORD holdMs) {
   MouseAt(x, y, MOUSEEVENTF_LEFTUP);
 }
 
-void DeviceKey(BYTE vk) {
+void DeviceKey(BYTE vk, BYTE modifier) {
+  if (modifier) keybd_event(modifier, 0, 0, 0);
   keybd_event(vk, 0, 0, 0);
   keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+  if (modifier) keybd_event(modifier, 0, KEYEVENTF_KEYUP, 0);
 }
 
 void DeviceType(const wchar_t* text) {
@@ -70,10 +73,24 @@ BYTE DeviceKeyFromName(const wchar_t* name) {
   return 0;
 }
 
+BYTE DeviceModifierFromName(const wchar_t* name, const wchar_t** rest) {
+  *rest = name;
+  for (const KeyName& m : kModifierNames) {
+    const size_t length = wcslen(m.name);
+    if (_wcsnicmp(name, m.name, length) == 0) {
+      *rest = name + length;
+      return m.vk;
+    }
+  }
+  return 0;
+}
+
 std::wstring DeviceKeyNames() {
   std::wstring names;
   for (const KeyName& k : kKeyNames) names += std::wstring(k.name) + L", ";
-  return names + L"a to z, 0 to 9";
+  names += L"a to z, 0 to 9, each also after ";
+  for (const KeyName& m : kModifierNames) names += std::wstring(m.name) + L" ";
+  return names + L"(\"ctrl+q\")";
 }
 
 }  // namespace device_input
