@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,111 @@ HWND WaitForVisible(const wchar_t* cls, const wchar_t* title = nullptr, int chil
   return f.found;
 }
 
+// Ends a process at the moment it makes its n-th call of a function of
+// kernel32 (WriteFile, MoveFileExW), as a reset would end it there: attached
+// as the process's debugger, with a breakpoint on the function's first
+// instruction, stepped over for the calls before. A debugger waits for its
+// events on the thread that attached, so it runs on a thread of its own.
+class CKillAtCall {
+ public:
+  CKillAtCall(DWORD pid, const char* function, int nth)
+      : pid_(pid), nth_(nth), at_(reinterpret_cast<BYTE*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), function))),
+        armed_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), thread_([this] { Debug(); }) {}
+  ~CKillAtCall() {
+    stop_ = true;
+    thread_.join();
+    CloseHandle(armed_);
+  }
+  CKillAtCall(const CKillAtCall&) = delete;
+  CKillAtCall& operator=(const CKillAtCall&) = delete;
+  // Whether the breakpoint is in place, waited for.
+  bool Armed() { return WaitForSingleObject(armed_, 10000) == WAIT_OBJECT_0 && at_ && !failed_; }
+  // Whether the process was ended at that call, waited for; false when it
+  // ended otherwise or made fewer calls.
+  bool Killed(DWORD ms = 20000) {
+    for (DWORD waited = 0; !ended_ && waited < ms; waited += 50) Sleep(50);
+    return killed_;
+  }
+
+ private:
+  void Debug() {
+    if (!at_ || !DebugActiveProcess(pid_)) {
+      failed_ = true;
+      SetEvent(armed_);
+      return;
+    }
+    HANDLE process = nullptr;
+    BYTE original = 0;
+    const BYTE breakpoint = 0xCC;
+    int calls = 0;
+    DWORD stepping = 0;  // the thread stepped over the restored instruction
+    DEBUG_EVENT event;
+    while (!ended_) {
+      if (!WaitForDebugEvent(&event, 100)) {
+        if (stop_) break;
+        continue;
+      }
+      DWORD status = DBG_CONTINUE;
+      switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+          if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+          process = event.u.CreateProcessInfo.hProcess;
+          // The system libraries lie at the same address in every process.
+          failed_ = !ReadProcessMemory(process, at_, &original, 1, nullptr) || original != *at_ ||
+                    !WriteProcessMemory(process, at_, &breakpoint, 1, nullptr);
+          FlushInstructionCache(process, at_, 1);
+          SetEvent(armed_);
+          break;
+        case LOAD_DLL_DEBUG_EVENT:
+          if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
+          break;
+        case EXCEPTION_DEBUG_EVENT: {
+          const EXCEPTION_RECORD& record = event.u.Exception.ExceptionRecord;
+          HANDLE thread = OpenThread(THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, event.dwThreadId);
+          CONTEXT context = {};
+          context.ContextFlags = CONTEXT_CONTROL;
+          if (record.ExceptionCode == EXCEPTION_BREAKPOINT && record.ExceptionAddress == at_ && thread &&
+              GetThreadContext(thread, &context)) {
+            if (++calls == nth_) {
+              killed_ = TerminateProcess(process, 9) != 0;
+            } else {
+              // The call goes on: its first instruction back for one step.
+              WriteProcessMemory(process, at_, &original, 1, nullptr);
+              FlushInstructionCache(process, at_, 1);
+              context.Eip = reinterpret_cast<DWORD>(at_);
+              context.EFlags |= 0x100;
+              SetThreadContext(thread, &context);
+              stepping = event.dwThreadId;
+            }
+          } else if (record.ExceptionCode == EXCEPTION_SINGLE_STEP && stepping == event.dwThreadId) {
+            WriteProcessMemory(process, at_, &breakpoint, 1, nullptr);
+            FlushInstructionCache(process, at_, 1);
+            stepping = 0;
+          } else if (record.ExceptionCode != EXCEPTION_BREAKPOINT) {
+            // The program's own exceptions go to its own handlers.
+            status = DBG_EXCEPTION_NOT_HANDLED;
+          }
+          if (thread) CloseHandle(thread);
+          break;
+        }
+        case EXIT_PROCESS_DEBUG_EVENT:
+          ended_ = true;
+          break;
+      }
+      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    }
+    if (!ended_) DebugActiveProcessStop(pid_);
+    ended_ = true;
+  }
+
+  const DWORD pid_;
+  const int nth_;
+  BYTE* const at_;
+  HANDLE armed_;
+  std::atomic<bool> stop_{false}, ended_{false}, killed_{false}, failed_{false};
+  std::thread thread_;
+};
+
 class ToneDeskTest : public harness::DeviceTest {
  protected:
   void SetUp() override {
@@ -107,6 +213,7 @@ class ToneDeskTest : public harness::DeviceTest {
                              ringfiles::kRingSetFile}) {
       DeleteFileW(InFolder(f).c_str());
       DeleteFileW(DamagedCopy(f).c_str());
+      DeleteFileW((InFolder(f) + L".new").c_str());
       RemoveDirectoryW((InFolder(f) + L".new").c_str());
     }
     for (const wchar_t* f : {L"\\Windows\\Rings\\Chime01.wav", L"\\Windows\\Rings\\Chime02.wav",
@@ -646,6 +753,77 @@ TEST_F(ToneDeskTest, AFailedSaveOffersRetryAndCancelAndCancelKeepsTheOldFilesWit
     EXPECT_EQ(nullptr, harness::WaitForWindow(toneward::kTonewardClass, 2000)) << "the service was started";
     ASSERT_TRUE(RemoveDirectoryW(blocker.c_str()));
   }
+}
+
+
+// Killed while it saves, at each awkward moment (a file's temporary just
+// made and still empty, or complete but not yet in the file's place), every
+// assignment file holds either the user's previous settings or the new ones,
+// whole; the next start reads them and its save leaves no temporary behind.
+TEST_F(ToneDeskTest, KilledWhileSavingItLeavesEveryFileWholeWithTheOldOrTheNewSettings) {
+  const wchar_t* files[] = {ringfiles::kCategoryFile, ringfiles::kContactFile, ringfiles::kPhoneFile};
+  const std::string before[] = {"3\tBusiness\tBells.wav\r\n", "2\t4101\tBells.wav\r\n",
+                                "1\t5550100\tBells.wav\r\n"};
+  auto seed = [&] {
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ringfiles::WriteRingFile(InFolder(files[i]).c_str(), before[i]));
+  };
+  // Ann's own tone, changed by taps.
+  auto change = [&] {
+    Open();
+    ASSERT_FALSE(HasFailure());
+    HWND list = Control(IDC_CONTACT_NAME, IDC_RING_LIST);
+    TapRow(IDC_CONTACT_NAME, 0);
+    ChooseRingTone(IDC_CONTACT_NAME, L"Chime");
+    ASSERT_TRUE(harness::WaitUntil([&] { return harness::ListViewText(list, 0, 1) == L"Chime"; }, 3000));
+  };
+  // What a save that runs to its end writes.
+  seed();
+  change();
+  ASSERT_FALSE(HasFailure());
+  TapOk();
+  std::string after[3];
+  for (int i = 0; i < 3; ++i) after[i] = harness::ReadFileBytes(InFolder(files[i]).c_str());
+  ASSERT_EQ("2\t4101\tChime.wav\r\n", after[1]);
+  harness::EndProgramOfWindow(toneward::kTonewardClass);
+
+  struct Moment {
+    const char* function;
+    int call;  // the save writes the category, contact and phone files in turn
+  };
+  for (const Moment m : {Moment{"WriteFile", 1}, Moment{"MoveFileExW", 1}, Moment{"WriteFile", 2},
+                         Moment{"MoveFileExW", 2}, Moment{"WriteFile", 3}, Moment{"MoveFileExW", 3}}) {
+    SCOPED_TRACE(testing::Message() << "killed at call " << m.call << " of " << m.function);
+    seed();
+    change();
+    ASSERT_FALSE(HasFailure());
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main_, &pid);
+    {
+      CKillAtCall killer(pid, m.function, m.call);
+      ASSERT_TRUE(killer.Armed()) << "could not attach to ToneDesk";
+      TapTaskBarOk(main_);
+      ASSERT_TRUE(killer.Killed()) << "ToneDesk was not ended there";
+    }
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process_, 10000));
+    // It was ended where it was meant to be: that file's temporary is there,
+    // empty before its write, complete before its rename.
+    const std::string temporary = harness::ReadFileBytes((InFolder(files[m.call - 1]) + L".new").c_str());
+    EXPECT_EQ(strcmp(m.function, "WriteFile") == 0 ? std::string() : after[m.call - 1], temporary);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((InFolder(files[m.call - 1]) + L".new").c_str()));
+    for (int i = 0; i < 3; ++i) {
+      const std::string now = harness::ReadFileBytes(InFolder(files[i]).c_str());
+      EXPECT_TRUE(now == before[i] || now == after[i]) << harness::Narrow(files[i]) << " holds \"" << now << "\"";
+    }
+  }
+
+  // The next start reads Ann's tone, old or new, and its save tidies up.
+  Open();
+  ASSERT_FALSE(HasFailure());
+  const std::wstring tone = harness::ListViewText(Control(IDC_CONTACT_NAME, IDC_RING_LIST), 0, 1);
+  EXPECT_TRUE(tone == L"Bells" || tone == L"Chime") << harness::Narrow(tone);
+  TapOk();
+  for (const wchar_t* f : files)
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((InFolder(f) + L".new").c_str())) << harness::Narrow(f);
 }
 
 }  // namespace
