@@ -2,7 +2,8 @@
 # The desktop beside the device, as a person uses them: on a device booted
 # without the suite, DeskSetup on the desktop's own screen installs Remote,
 # the Password product and Callora by clicks; their programs then start on
-# the device from the Start menu and the control panel; the device's Remote
+# the device from the Start menu and the control panel (among them the
+# Password product's GOption, seen on the screen); the device's Remote
 # connects to the desktop viewer that DeskSetup started, whose window shows
 # the device screen pixel for pixel, and a click in it reaches the device.
 # Runs on devices of its own (own build folder, prefixes, Xvfbs).
@@ -153,6 +154,31 @@ check "Settings opens the control panel" 0 "$(in_log "control panel: (main page)
 "$tarvo" screenshot "$shots/desktop_e2e-control-panel.png"
 "$tarvo" tap 60 139
 check "Callora's applet starts ToneDesk" 0 "$(device_wait CLASS_SET_RINGS 10; echo $?)"
+# The Password product's settings program, GOption, from the first row: its
+# page is on the screen once both its headers, "Password" at the top of the
+# work area and "Pictures" 135 pixels below, show in their colour (0, 64,
+# 128), 5-6-5 0x0210 (ToneDesk behind it has one header of that colour only).
+"$tarvo" tap 12 12
+device_wait TarvoStartMenu 10
+"$tarvo" tap 40 37
+header_pixels() {  # FILE Y: pixels of the header colour in the 80 x 16 pixels at (0, Y)
+  pixels565 "$1" 0 "$2" 80 16 | grep -o '....' | grep -c '^0210$'
+}
+goption_shows() {
+  local _
+  device_wait GARDO_OPTION 10 || { echo 0; return; }
+  for _ in $(seq 20); do
+    "$tarvo" screenshot "$work/goption.png"
+    if [ "$(header_pixels "$work/goption.png" 27)" -ge 20 ] && [ "$(header_pixels "$work/goption.png" 162)" -ge 20 ]; then
+      echo 1
+      return
+    fi
+    sleep 0.5
+  done
+  cp "$work/goption.png" "$shots/desktop_e2e-goption.png"
+  echo 0
+}
+check "the Password product's GOption starts from the Start menu and shows its page" 1 "$(goption_shows)"
 "$tarvo" tap 12 12
 device_wait TarvoStartMenu 10
 "$tarvo" tap 40 59
