@@ -8,27 +8,11 @@
 # the device screen pixel for pixel, and a click in it reaches the device.
 # Runs on devices of its own (own build folder, prefixes, Xvfbs).
 set -u
-tarvo=$1
-build=$2   # the device build (build/win), used as it is
-work=$(mktemp -d)
-mkdir -p "$work/build"
-ln -s "$build" "$work/build/win"
-ln -s "$(dirname "$build")/prefix-template" "$work/build/prefix-template"
-export TARVO_BUILD=$work/build TARVO_PREBUILT=1
-unset DISPLAY WINEPREFIX
+# shellcheck source=../../tools/tests/own_device.sh
+. "$(dirname "$1")/tools/tests/own_device.sh"
 root=$work/device
-shots=$build/test-results
-cleanup() {
-  "$tarvo" desktop stop >/dev/null 2>&1
-  "$tarvo" stop >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1: expected '$2', got '$3'"; fail=1; fi
-}
+shots=$results
+cleanup_first() { "$tarvo" desktop stop >/dev/null 2>&1; }
 # wait_for SECONDS COMMAND...: until the command succeeds.
 wait_for() {
   local tries=$(( $1 * 10 ))
