@@ -72,37 +72,8 @@ std::wstring ReadImagePath() {
   return path;
 }
 
-struct WindowSearch {
-  DWORD process;
-  const wchar_t* cls;
-  const wchar_t* title;
-  HWND found;
-};
-BOOL CALLBACK MatchWindow(HWND w, LPARAM p) {
-  auto* s = reinterpret_cast<WindowSearch*>(p);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(w, &owner);
-  wchar_t cls[64] = L"", title[128] = L"";
-  GetClassNameW(w, cls, 64);
-  GetWindowTextW(w, title, 128);
-  if ((!s->process || owner == s->process) && IsWindowVisible(w) && wcscmp(cls, s->cls) == 0 &&
-      (!s->title || wcscmp(title, s->title) == 0)) {
-    s->found = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-// A visible top-level window of a class (of a process and with a title, when given).
-HWND VisibleWindow(const wchar_t* cls, DWORD process = 0, const wchar_t* title = nullptr) {
-  WindowSearch s = {process, cls, title, nullptr};
-  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-HWND WaitForVisible(const wchar_t* cls, DWORD process = 0, const wchar_t* title = nullptr, DWORD ms = 10000) {
-  HWND w = nullptr;
-  WaitUntil([&] { return (w = VisibleWindow(cls, process, title)) != nullptr; }, ms);
-  return w;
-}
+using harness::VisibleWindow;
+using harness::WaitForVisible;
 // The text of a message box's message.
 std::wstring MessageText(HWND box) {
   for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {

@@ -154,6 +154,41 @@ HWND WaitForWindow(const wchar_t* cls, DWORD timeoutMs, const wchar_t* title) {
   return found;
 }
 
+namespace {
+struct WindowSearch {
+  DWORD process;
+  const wchar_t* cls;
+  const wchar_t* title;
+  HWND found;
+};
+BOOL CALLBACK MatchVisibleWindow(HWND w, LPARAM p) {
+  auto* s = reinterpret_cast<WindowSearch*>(p);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(w, &owner);
+  wchar_t cls[64] = L"", title[128] = L"";
+  GetClassNameW(w, cls, 64);
+  GetWindowTextW(w, title, 128);
+  if ((!s->process || owner == s->process) && IsWindowVisible(w) && wcscmp(cls, s->cls) == 0 &&
+      (!s->title || wcscmp(title, s->title) == 0)) {
+    s->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+}  // namespace
+
+HWND VisibleWindow(const wchar_t* cls, DWORD process, const wchar_t* title) {
+  WindowSearch s = {process, cls, title, nullptr};
+  EnumWindows(MatchVisibleWindow, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+HWND WaitForVisible(const wchar_t* cls, DWORD process, const wchar_t* title, DWORD timeoutMs) {
+  HWND w = nullptr;
+  WaitUntil([&] { return (w = VisibleWindow(cls, process, title)) != nullptr; }, timeoutMs);
+  return w;
+}
+
 std::wstring HostPathOf(const wchar_t* devicePath) {
   wchar_t root[MAX_PATH] = {};
   GetEnvironmentVariableW(L"TARVO_DEVICE_ROOT", root, MAX_PATH);
