@@ -13,6 +13,7 @@
 #include "registry.h"
 #include "resource.h"
 #include "shell_ops.h"
+#include "startup_shortcut.h"
 
 namespace restart {
 namespace {
@@ -56,15 +57,6 @@ int AreaAt(POINT point) {
   return -1;
 }
 
-bool StartupShortcutPath(wchar_t* path) {
-  if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_STARTUP, FALSE)) return false;
-  const int length = lstrlenW(path);
-  if (length + 1 + lstrlenW(kStartupShortcut) >= MAX_PATH) return false;
-  if (length == 0 || path[length - 1] != L'\\') lstrcatW(path, L"\\");
-  lstrcatW(path, kStartupShortcut);
-  return true;
-}
-
 int CTurnOffScreen::Run(HINSTANCE instance, int show) {
   if (HWND running = FindWindowW(kRestartClass, nullptr)) {
     // A second start shows the running copy, also one hidden in the tray.
@@ -90,7 +82,7 @@ int CTurnOffScreen::Run(HINSTANCE instance, int show) {
     return 0;
   }
   wchar_t shortcut[MAX_PATH];
-  if (StartupShortcutPath(shortcut) && FileExists(shortcut)) {
+  if (kit::StartupShortcutPath(kStartupShortcut, shortcut, MAX_PATH) && FileExists(shortcut)) {
     EnterResident();
   } else {
     // Started, the panel is in front with the keyboard, so that its keys
@@ -269,7 +261,7 @@ void CTurnOffScreen::ToggleResident() {
     SetTimer(window_, kRaiseTimer, kRaiseDelayMs, nullptr);
   }
   wchar_t shortcut[MAX_PATH];
-  if (!StartupShortcutPath(shortcut)) return;
+  if (!kit::StartupShortcutPath(kStartupShortcut, shortcut, MAX_PATH)) return;
   // The shortcut first: when it cannot follow, resident mode stays as it was.
   if (!resident_) {
     wchar_t folder[MAX_PATH];

@@ -83,8 +83,5 @@ class CTurnOffScreen {
 
 // The area under a point in window coordinates, -1 for none.
 int AreaAt(POINT point);
-// The startup shortcut's path into path (MAX_PATH characters); false without
-// a Startup folder.
-bool StartupShortcutPath(wchar_t* path);
 
 }  // namespace restart

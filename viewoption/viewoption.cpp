@@ -10,6 +10,7 @@
 #include "remote.h"
 #include "remote_wire.h"
 #include "resource.h"
+#include "startup_shortcut.h"
 
 namespace viewoption {
 namespace {
@@ -37,7 +38,8 @@ BOOL CRemotePage::OnInitDialog() {
   if (!open || !key.ReadDWORD(remote::kRefreshTimeValue, &refresh)) refresh = remote::kDefaultRefreshTime;
   SetDlgItemInt(IDC_REFRESH_TIME, KeptRefreshTime(refresh), FALSE);
   wchar_t shortcut[MAX_PATH];
-  const bool startup = ShortcutPath(shortcut) && GetFileAttributesW(shortcut) != INVALID_FILE_ATTRIBUTES;
+  const bool startup = kit::StartupShortcutPath(kStartupShortcut, shortcut, MAX_PATH) &&
+                       GetFileAttributesW(shortcut) != INVALID_FILE_ATTRIBUTES;
   CheckDlgButton(*this, IDC_AUTO_START, startup ? BST_CHECKED : BST_UNCHECKED);
   DWORD flag = 0;
   CheckDlgButton(*this, IDC_AUTO_CONNECT,
@@ -69,19 +71,10 @@ LRESULT CRemotePage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-bool CRemotePage::ShortcutPath(wchar_t* path) {
-  if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_STARTUP, FALSE)) return false;
-  const int length = lstrlenW(path);
-  if (length + 1 + lstrlenW(kStartupShortcut) >= MAX_PATH) return false;
-  if (length == 0 || path[length - 1] != L'\\') lstrcatW(path, L"\\");
-  lstrcatW(path, kStartupShortcut);
-  return true;
-}
-
 // Acts at once, whatever happens to the page later.
 void CRemotePage::ToggleStartup(bool on) {
   wchar_t shortcut[MAX_PATH];
-  if (!ShortcutPath(shortcut)) return;
+  if (!kit::StartupShortcutPath(kStartupShortcut, shortcut, MAX_PATH)) return;
   if (!on) {
     SetFileAttributesW(shortcut, FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(shortcut);

@@ -30,8 +30,6 @@ class CRemotePage : public CDialog {
   void Save();
 
  private:
-  // The startup folder's "Remote.lnk"; false when there is no startup folder.
-  static bool ShortcutPath(wchar_t* path);
   void ToggleStartup(bool on);
 };
 

@@ -21,6 +21,7 @@
 #include "password_settings.h"
 #include "process_controls.h"
 #include "redirect_lift.h"
+#include "redirect_value.h"
 #include "resource.h"
 
 namespace {
@@ -37,20 +38,8 @@ void TapCentre(HWND w) {
   device_input::DeviceTap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-// "Redirect" as it is now; "<absent>" when it is not there.
-std::wstring Redirect() {
-  wchar_t module[300] = L"";
-  DWORD size = sizeof(module);
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, gardo::kSystemPasswordKey, gardo::kRedirectValue, RRF_RT_REG_SZ, nullptr,
-                   module, &size) != ERROR_SUCCESS) {
-    return L"<absent>";
-  }
-  return module;
-}
-void WriteRedirect(const wchar_t* module) {
-  RegSetKeyValueW(HKEY_LOCAL_MACHINE, gardo::kSystemPasswordKey, gardo::kRedirectValue, REG_SZ, module,
-                  (lstrlenW(module) + 1) * sizeof(wchar_t));
-}
+using gardo_test::Redirect;
+using gardo_test::WriteRedirect;
 bool LiftMarked() {
   DWORD value = 0, size = sizeof(value);
   return RegGetValueW(HKEY_LOCAL_MACHINE, gardo::kPasswordScreenKey, gardo::kLiftMarkValue, RRF_RT_REG_DWORD,

@@ -1,17 +1,20 @@
 // The program kit on the emulated device: the program's folder and files
 // beside it, the shell start, the tray icon's records as the tray receives
-// them, the single-instance hidden-window program and the 5-6-5 screen read.
+// them, the single-instance hidden-window program, the 5-6-5 screen read and
+// the start-at-boot shortcut's place.
 #include <windows.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "coredll.h"
 #include "device_test.h"
 #include "hidden_window_program.h"
 #include "program_folder.h"
 #include "screen_565.h"
 #include "shell_start.h"
+#include "startup_shortcut.h"
 #include "test_window.h"
 #include "tray_icon.h"
 #include "tray_record.h"
@@ -58,6 +61,18 @@ TEST_F(KitTest, ProgramFolderKeepsTheBackslashAndRefusesWhatDoesNotFit) {
   EXPECT_EQ(0, kit::ProgramFolder(path, static_cast<DWORD>(own.size())));
   EXPECT_EQ(L'\0', path[0]);
   EXPECT_EQ(0, kit::ProgramFolder(path, 0));
+}
+
+TEST_F(KitTest, StartupShortcutLiesInTheDevicesStartupFolderOrIsRefusedWhenItDoesNotFit) {
+  const std::wstring expected = std::wstring(coredll::kStartupFolder) + L"\\Remote.lnk";
+  const DWORD fits = static_cast<DWORD>(expected.size() + 1);
+  for (DWORD size : {static_cast<DWORD>(MAX_PATH), fits, fits - 1}) {
+    SCOPED_TRACE(testing::Message() << "size " << size);
+    wchar_t path[MAX_PATH];
+    wmemset(path, L'#', MAX_PATH);
+    EXPECT_EQ(size >= fits ? 1 : 0, kit::StartupShortcutPath(L"Remote.lnk", path, size));
+    EXPECT_EQ(size >= fits ? expected : std::wstring(), path);
+  }
 }
 
 TEST_F(KitTest, ShellStartRunsTheProgramWithItsParameters) {

@@ -13,6 +13,7 @@
 #include "registry.h"
 #include "resource.h"
 #include "shell_ops.h"
+#include "startup_shortcut.h"
 #include "today_pages.h"
 
 namespace plxoption {
@@ -57,15 +58,6 @@ int StartPage(const wchar_t* commandLine) {
   }
   const DWORD current = ReadSetting(plexa::kValueCurrent, 0);
   return current < static_cast<DWORD>(plexa::kPageCount) ? static_cast<int>(current) : 0;
-}
-
-bool SwitcherShortcutPath(wchar_t* path) {
-  if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_STARTUP, FALSE)) return false;
-  const int length = lstrlenW(path);
-  if (length + 1 + lstrlenW(kSwitcherShortcut) >= MAX_PATH) return false;
-  if (length == 0 || path[length - 1] != L'\\') lstrcatW(path, L"\\");
-  lstrcatW(path, kSwitcherShortcut);
-  return true;
 }
 
 // --- the advanced page ----------------------------------------------------------
@@ -294,7 +286,7 @@ void CPlexaWnd::PlaceTodayItem() {
     SendMessageTimeoutW(switcher, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, kHandOverWaitMs, &answer);
   }
   wchar_t shortcut[MAX_PATH];
-  if (SwitcherShortcutPath(shortcut)) {
+  if (kit::StartupShortcutPath(kSwitcherShortcut, shortcut, MAX_PATH)) {
     SetFileAttributesW(shortcut, FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(shortcut);
   }
@@ -309,7 +301,7 @@ void CPlexaWnd::PlaceSwitcher() {
   // own that would hold the closing program; a missing switcher is passed over.
   if (GetFileAttributesW(program) != INVALID_FILE_ATTRIBUTES) CSH::Execute(quoted, nullptr);
   wchar_t shortcut[MAX_PATH];
-  if (!SwitcherShortcutPath(shortcut)) return;
+  if (!kit::StartupShortcutPath(kSwitcherShortcut, shortcut, MAX_PATH)) return;
   // One shortcut, naming this switcher: one left by an older installation goes first.
   SetFileAttributesW(shortcut, FILE_ATTRIBUTE_NORMAL);
   DeleteFileW(shortcut);

@@ -104,7 +104,5 @@ class CPlexaApp : public CWinApp {
 // The page a command line asks for: its first character as a digit 0 to 3;
 // otherwise "Current" of the settings key (0 when missing or out of range).
 int StartPage(const wchar_t* commandLine);
-// The Startup folder's shortcut to the switcher into path (MAX_PATH characters).
-bool SwitcherShortcutPath(wchar_t* path);
 
 }  // namespace plxoption

@@ -66,31 +66,9 @@ inline void RegisterItem(const std::wstring& key, const wchar_t* dll, DWORD type
 
 inline void TapCentre(const RECT& r) { DeviceTap((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
-struct FoundWindow {
-  const wchar_t* cls;
-  const wchar_t* title;
-  int child;
-  HWND found;
-};
-
-inline BOOL CALLBACK FindVisible(HWND hwnd, LPARAM param) {
-  auto* f = reinterpret_cast<FoundWindow*>(param);
-  wchar_t cls[64];
-  if (!IsWindowVisible(hwnd) || !GetClassNameW(hwnd, cls, 64) || lstrcmpiW(cls, f->cls) != 0) return TRUE;
-  if (f->title && harness::ControlText(hwnd) != f->title) return TRUE;
-  if (f->child && !GetDlgItem(hwnd, f->child)) return TRUE;
-  f->found = hwnd;
-  return FALSE;
-}
-
 // A visible top-level window of a class and title (holding a control), waited for.
 inline HWND WaitForVisible(const wchar_t* cls, const wchar_t* title, int child = 0, DWORD timeoutMs = 8000) {
-  FoundWindow f = {cls, title, child, nullptr};
-  WaitUntil([&] {
-    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&f));
-    return f.found != nullptr;
-  }, timeoutMs);
-  return f.found;
+  return harness::WaitForVisible(cls, 0, title, timeoutMs, child);
 }
 
 // The switcher's shortcut in the Startup folder.

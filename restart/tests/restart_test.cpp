@@ -22,6 +22,7 @@
 #include "password_settings.h"
 #include "process_controls.h"
 #include "redirect_lift.h"
+#include "redirect_value.h"
 #include "resource.h"
 #include "restart.h"
 #include "screen_565.h"
@@ -65,19 +66,8 @@ void Drag(POINT from, POINT to) {
   at(to, MOUSEEVENTF_LEFTUP);
 }
 
-std::wstring Redirect() {
-  wchar_t module[300] = L"";
-  DWORD size = sizeof(module);
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, gardo::kSystemPasswordKey, gardo::kRedirectValue, RRF_RT_REG_SZ, nullptr,
-                   module, &size) != ERROR_SUCCESS) {
-    return L"<absent>";
-  }
-  return module;
-}
-void WriteRedirect(const wchar_t* module) {
-  RegSetKeyValueW(HKEY_LOCAL_MACHINE, gardo::kSystemPasswordKey, gardo::kRedirectValue, REG_SZ, module,
-                  (lstrlenW(module) + 1) * sizeof(wchar_t));
-}
+using gardo_test::Redirect;
+using gardo_test::WriteRedirect;
 bool Exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 using harness::VisibleWindow;

@@ -54,32 +54,9 @@ std::wstring DamagedCopy(const wchar_t* name) { return InFolder(name) + ringfile
 
 void TapCentre(const RECT& r) { DeviceTap((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
-struct FoundWindow {
-  const wchar_t* cls;
-  const wchar_t* title;  // null: any
-  int child;             // 0, or a control the window must hold
-  HWND found;
-};
-
-BOOL CALLBACK FindVisible(HWND hwnd, LPARAM param) {
-  auto* f = reinterpret_cast<FoundWindow*>(param);
-  wchar_t cls[64];
-  if (!IsWindowVisible(hwnd) || !GetClassNameW(hwnd, cls, 64) || lstrcmpiW(cls, f->cls) != 0) return TRUE;
-  if (f->title && harness::ControlText(hwnd) != f->title) return TRUE;
-  if (f->child && !GetDlgItem(hwnd, f->child)) return TRUE;
-  f->found = hwnd;
-  return FALSE;
-}
-
-// A visible top-level window of a class (and title), waited for.
+// A visible top-level window of a class (and title, holding a control), waited for.
 HWND WaitForVisible(const wchar_t* cls, const wchar_t* title = nullptr, int child = 0) {
-  constexpr DWORD timeoutMs = 5000;
-  FoundWindow f = {cls, title, child, nullptr};
-  harness::WaitUntil([&] {
-    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&f));
-    return f.found != nullptr;
-  }, timeoutMs);
-  return f.found;
+  return harness::WaitForVisible(cls, 0, title, 5000, child);
 }
 
 // Ends a process at the moment it makes its n-th call of a function of

@@ -9,6 +9,7 @@
 #include "coredll.h"
 #include "coredll_private.h"
 #include "png_writer.h"
+#include "process_controls.h"
 #include "screen_565.h"
 
 namespace harness {
@@ -159,33 +160,33 @@ struct WindowSearch {
   DWORD process;
   const wchar_t* cls;
   const wchar_t* title;
+  int child;
   HWND found;
 };
 BOOL CALLBACK MatchVisibleWindow(HWND w, LPARAM p) {
   auto* s = reinterpret_cast<WindowSearch*>(p);
   DWORD owner = 0;
   GetWindowThreadProcessId(w, &owner);
-  wchar_t cls[64] = L"", title[128] = L"";
-  GetClassNameW(w, cls, 64);
-  GetWindowTextW(w, title, 128);
-  if ((!s->process || owner == s->process) && IsWindowVisible(w) && wcscmp(cls, s->cls) == 0 &&
-      (!s->title || wcscmp(title, s->title) == 0)) {
-    s->found = w;
-    return FALSE;
-  }
-  return TRUE;
+  wchar_t cls[64] = L"";
+  if (!IsWindowVisible(w) || (s->process && owner != s->process) || !GetClassNameW(w, cls, 64) ||
+      lstrcmpiW(cls, s->cls) != 0)
+    return TRUE;
+  if (s->title && ControlText(w) != s->title) return TRUE;
+  if (s->child && !GetDlgItem(w, s->child)) return TRUE;
+  s->found = w;
+  return FALSE;
 }
 }  // namespace
 
-HWND VisibleWindow(const wchar_t* cls, DWORD process, const wchar_t* title) {
-  WindowSearch s = {process, cls, title, nullptr};
+HWND VisibleWindow(const wchar_t* cls, DWORD process, const wchar_t* title, int child) {
+  WindowSearch s = {process, cls, title, child, nullptr};
   EnumWindows(MatchVisibleWindow, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
 
-HWND WaitForVisible(const wchar_t* cls, DWORD process, const wchar_t* title, DWORD timeoutMs) {
+HWND WaitForVisible(const wchar_t* cls, DWORD process, const wchar_t* title, DWORD timeoutMs, int child) {
   HWND w = nullptr;
-  WaitUntil([&] { return (w = VisibleWindow(cls, process, title)) != nullptr; }, timeoutMs);
+  WaitUntil([&] { return (w = VisibleWindow(cls, process, title, child)) != nullptr; }, timeoutMs);
   return w;
 }
 

@@ -23,11 +23,13 @@ bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs);
 // The default allows for a start through a shortcut or the shell (two program
 // starts) on a loaded machine, where each can take seconds.
 HWND WaitForWindow(const wchar_t* cls, DWORD timeoutMs = 10000, const wchar_t* title = nullptr);
-// A visible top-level window of class cls, of process (when not 0) and with
-// title (when given); nullptr when there is none.
-HWND VisibleWindow(const wchar_t* cls, DWORD process = 0, const wchar_t* title = nullptr);
+// A visible top-level window of class cls (case ignored), of process (when
+// not 0), with title (when given) and holding the control child (when not 0);
+// nullptr when there is none.
+HWND VisibleWindow(const wchar_t* cls, DWORD process = 0, const wchar_t* title = nullptr, int child = 0);
 // VisibleWindow, waited for up to timeoutMs.
-HWND WaitForVisible(const wchar_t* cls, DWORD process = 0, const wchar_t* title = nullptr, DWORD timeoutMs = 10000);
+HWND WaitForVisible(const wchar_t* cls, DWORD process = 0, const wchar_t* title = nullptr, DWORD timeoutMs = 10000,
+                    int child = 0);
 // Linux-side path of a device path, reached through Wine's Z: drive, so that a
 // test can see where a device file really landed.
 std::wstring HostPathOf(const wchar_t* devicePath);
