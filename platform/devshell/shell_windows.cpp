@@ -294,7 +294,18 @@ int CTodayMenuBar::Create() {
 
 void CTodayMenuBar::Show(bool show) {
   if (show == (IsWindowVisible(Handle()) != FALSE)) return;
-  ShowWindow(Handle(), show ? SW_SHOWNA : SW_HIDE);
+  if (show) {
+    ShowWindow(Handle(), SW_SHOWNA);
+    return;
+  }
+  // Wine restacks the windows a window owns whenever it is shown or hidden,
+  // after the window given as the one to go behind, even with the order left
+  // alone; a plain hide puts them on top, so a program's panel on the bar
+  // would rise over the command bar of the program now in front and catch
+  // its taps until the panel hides too. "Behind the bottom" is the one place
+  // that leaves them where they are.
+  SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0,
+               SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CTodayMenuBar::RefreshTray() {

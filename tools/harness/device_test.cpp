@@ -45,6 +45,15 @@ LONG WINAPI FailOnCrash(EXCEPTION_POINTERS* info) {
 // Installed at start-up, before any test runs.
 const LPTOP_LEVEL_EXCEPTION_FILTER g_crashFilterInstalled = SetUnhandledExceptionFilter(FailOnCrash);
 
+// Keeps what a failed case leaves, under the results folder as base plus an
+// ending: the screen as the failure left it and what the device's programs
+// logged during the case (the next case starts a new log).
+void KeepEvidence(const std::wstring& base) {
+  const std::wstring shot = base + L".png", log = base + L".DeviceLog.txt";
+  if (SaveScreenshot(shot.c_str())) wprintf(L"screenshot of the device: %ls\n", shot.c_str());
+  if (CopyFileW(L"\\DeviceLog.txt", log.c_str(), FALSE)) wprintf(L"device log: %ls\n", log.c_str());
+}
+
 // A case that runs this long hangs (the longest take seconds): it ends the
 // executable with the case named and the screen kept, long before the run's
 // time limit would end it without either, so that its clean-up is the
@@ -108,10 +117,9 @@ class HangWatch : public ::testing::EmptyTestEventListener {
     GetEnvironmentVariableW(L"TARVO_RESULTS_DIR", results, MAX_PATH);
     GetEnvironmentVariableW(L"TARVO_TEST_NAME", test, MAX_PATH);
     if (results[0]) {
-      std::wstring shot = std::wstring(results) + L"/" + test + L"-";
-      for (char c : name) shot += (c == '/') ? L'_' : static_cast<wchar_t>(c);
-      shot += L".hung.png";
-      if (SaveScreenshot(shot.c_str())) fprintf(stderr, "screenshot of the device: %ls\n", shot.c_str());
+      std::wstring base = std::wstring(results) + L"/" + test + L"-";
+      for (char c : name) base += (c == '/') ? L'_' : static_cast<wchar_t>(c);
+      KeepEvidence(base + L".hung");
     }
     fflush(stdout);
     fflush(stderr);
@@ -348,9 +356,7 @@ void DeviceTest::TearDown() {
     for (const char* p = info->test_suite_name(); *p; ++p) name += static_cast<wchar_t>(*p);
     name += L".";
     for (const char* p = info->name(); *p; ++p) name += (*p == '/') ? L'_' : static_cast<wchar_t>(*p);
-    name += L".png";
-    if (results[0] && SaveScreenshot(name.c_str()))
-      wprintf(L"screenshot of the device: %ls\n", name.c_str());
+    if (results[0]) KeepEvidence(name);
   }
   EndPrograms();
   // A device clock a test set stays behind for no one: tests without this

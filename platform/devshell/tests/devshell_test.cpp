@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell_test.h"
+#include "test_window.h"
 
 using namespace shell_test;
 
@@ -86,6 +87,29 @@ TEST_F(ShellTest, TaskBarFollowsTheForegroundProgramAndTheMenuBarTheTodayScreen)
   EXPECT_TRUE(WaitUntil([] { return ClassOf(GetForegroundWindow()) == kDesktopClass; }, 3000));
   EXPECT_TRUE(WaitUntil([&] { return TextOf(bar) == kTodayTitle; }, 3000)) << Narrow(TextOf(bar));
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(menuBar) != FALSE; }, 3000));
+}
+
+// A panel that a program lays on the Today menu bar (owned by the bar, as the
+// page switcher is) stays under the program that comes to the front: hiding
+// the bar leaves it where it lies, under the program's own menu bar, which
+// keeps the taps.
+TEST_F(ShellTest, PanelOnTheTodayMenuBarStaysUnderTheProgramThatComesToTheFront) {
+  ASSERT_NE(nullptr, StartShell());
+  HWND menuBar = FindWindowW(kMenuWorkerClass, nullptr);
+  ASSERT_TRUE(menuBar && IsWindowVisible(menuBar));
+  HWND panel = harness::CreateTestWindow(L"TarvoBarPanel", DefWindowProcW, 40, 296, 60, 20, WS_POPUP | WS_VISIBLE,
+                                         WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, menuBar);
+  ASSERT_NE(nullptr, panel);
+  const POINT onPanel = {70, 305};
+  ASSERT_TRUE(WaitUntil([&] { return WindowFromPoint(onPanel) == panel; }, 3000));
+  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\shellprobe.exe", L"program"));
+  HWND probe = harness::WaitForWindow(L"TARVO_SHELLPROBE", 5000, L"ShellProbe");
+  ASSERT_NE(nullptr, probe);
+  SetForegroundWindow(probe);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menuBar); }, 3000));
+  HWND atPoint = WindowFromPoint(onPanel);
+  EXPECT_EQ(probe, GetAncestor(atPoint, GA_ROOTOWNER)) << Narrow(ClassOf(atPoint));
+  DestroyWindow(panel);
 }
 
 // A program's full-size window sits in the work area, between the task bar
