@@ -468,7 +468,10 @@ TEST_F(ToneDeskTest, ImportingASoundWhoseNameIsTakenProposes01Then02AndGivesItTh
         if (harness::TreeItemText(tree, i) == name) item = i;
       return item != nullptr;
     }, 5000)) << harness::Narrow(name) << " is not shown";
-    TapCentre(harness::RemoteRect(tree, TVM_GETITEMRECT, TRUE, static_cast<LONG>(reinterpret_cast<LONG_PTR>(item))));
+    // Near the start of the name, which a long one has on the screen.
+    RECT text = harness::RemoteRect(tree, TVM_GETITEMRECT, TRUE, static_cast<LONG>(reinterpret_cast<LONG_PTR>(item)));
+    text.right = std::min(text.right, text.left + 16);
+    TapCentre(text);
     EXPECT_TRUE(harness::WaitUntil([&] {
       return harness::ControlText(GetDlgItem(browse, IDC_FILE_SELECTION)).find(name) != std::wstring::npos;
     }, 3000));
@@ -492,18 +495,30 @@ TEST_F(ToneDeskTest, ImportingASoundWhoseNameIsTakenProposes01Then02AndGivesItTh
     EXPECT_NE(INVALID_FILE_ATTRIBUTES,
               GetFileAttributesW((std::wstring(ringfiles::kRingsFolder) + import.proposed).c_str()));
   }
-  // A file that is not a wave sound is refused; the contact keeps its tone.
-  importFile(L"Noise.wav");
-  ASSERT_FALSE(HasFailure());
-  EXPECT_NE(std::wstring::npos, AnswerMessageBox(tonedesk::kBrowseCaption).find(L"is not a wave sound file"));
-  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"\\Windows\\Rings\\Noise.wav"));
-  HWND browse = WaitForVisible(L"#32770", tonedesk::kBrowseCaption, fennic_shell::kFileTreeId);
-  ASSERT_NE(nullptr, browse) << "the import stays open";
-  RECT cancel;
-  GetWindowRect(GetDlgItem(browse, IDCANCEL), &cancel);
-  TapCentre(cancel);
-  EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindow(browse); }, 3000));
-  EXPECT_EQ(L"Chime02", harness::ListViewText(list, 0, 1));
+  // A file that is not a wave sound, and a sound whose name is longer than a
+  // ring tone's, are refused and not copied; the import stays open, and the
+  // contact keeps its tone.
+  const std::wstring longName = std::wstring(tonedesk::kMaxRingTitle + 1, L'L') + L".wav";
+  ASSERT_TRUE(CopyFileW(L"\\Windows\\Rings\\Chime.wav", (L"\\My Documents\\" + longName).c_str(), FALSE));
+  const struct {
+    std::wstring file;
+    const wchar_t* refusal;
+  } kRefused[] = {{L"Noise.wav", L"is not a wave sound file"}, {longName, L"is too long for a ringtone"}};
+  for (const auto& refused : kRefused) {
+    SCOPED_TRACE(harness::Narrow(refused.file));
+    importFile(refused.file.c_str());
+    ASSERT_FALSE(HasFailure());
+    const std::wstring refusal = AnswerMessageBox(tonedesk::kBrowseCaption);
+    EXPECT_NE(std::wstring::npos, refusal.find(refused.refusal)) << harness::Narrow(refusal);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((std::wstring(ringfiles::kRingsFolder) + refused.file).c_str()));
+    HWND browse = WaitForVisible(L"#32770", tonedesk::kBrowseCaption, fennic_shell::kFileTreeId);
+    ASSERT_NE(nullptr, browse) << "the import stays open";
+    RECT cancel;
+    GetWindowRect(GetDlgItem(browse, IDCANCEL), &cancel);
+    TapCentre(cancel);
+    EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindow(browse); }, 3000));
+    EXPECT_EQ(L"Chime02", harness::ListViewText(list, 0, 1));
+  }
   TapOk();
   EXPECT_EQ("2\t4101\tChime02.wav\r\n", harness::ReadFileBytes(InFolder(ringfiles::kContactFile).c_str()));
 }
