@@ -8,6 +8,7 @@
 //   deskdrive wait TITLE SECONDS      until such a window shows
 //   deskdrive checked TITLE CONTROL   1 or 0: the check box's state
 //   deskdrive shown CLASS SECONDS     until a window of the class shows
+//   deskdrive front CLASS SECONDS     until a window of the class (or one it owns) is in front
 //   deskdrive command TITLE ID        the menu command ID, as a click on its item gives it
 #include <windows.h>
 
@@ -85,6 +86,21 @@ int wmain(int argc, wchar_t **argv) {
       if (w && IsWindowVisible(w)) return 0;
       if (GetTickCount() > until) {
         fprintf(stderr, "deskdrive: no window of class %ls shows\n", argv[2]);
+        return 1;
+      }
+      Sleep(50);
+    }
+  }
+  if (verb == L"front" && argc == 4) {
+    // A program still coming up takes the front when it is ready, and that
+    // closes a menu opened meanwhile: the next tap waits for it.
+    const DWORD until = GetTickCount() + _wtoi(argv[3]) * 1000;
+    for (;;) {
+      wchar_t cls[64] = {};
+      GetClassNameW(GetAncestor(GetForegroundWindow(), GA_ROOTOWNER), cls, 64);
+      if (lstrcmpiW(cls, argv[2]) == 0) return 0;
+      if (GetTickCount() > until) {
+        fprintf(stderr, "deskdrive: no window of class %ls is in front\n", argv[2]);
         return 1;
       }
       Sleep(50);

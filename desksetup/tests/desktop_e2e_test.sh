@@ -42,6 +42,14 @@ device_wait() {
     cd "$ROOT" && WINEPATH='D:\Windows' wine "$build/testbin/deskdrive.exe" shown "$1" "$2" </dev/null >/dev/null 2>&1
   )
 }
+# device_front CLASS SECONDS: a window of that class is in front on the device.
+device_front() {
+  (
+    . "$work/build/run/state"
+    export DISPLAY WINEPREFIX
+    cd "$ROOT" && WINEPATH='D:\Windows' wine "$build/testbin/deskdrive.exe" front "$1" "$2" </dev/null >/dev/null 2>&1
+  )
+}
 # device_has CLASS SECONDS: a window of that class, shown or hidden, on the device.
 device_has() {
   (
@@ -138,6 +146,8 @@ check "Settings opens the control panel" 0 "$(in_log "control panel: (main page)
 "$tarvo" screenshot "$shots/desktop_e2e-control-panel.png"
 "$tarvo" tap 60 139
 check "Callora's applet starts ToneDesk" 0 "$(device_wait CLASS_SET_RINGS 10; echo $?)"
+# A Start menu opened before ToneDesk has taken the front would close when it does.
+check "ToneDesk comes to the front" 0 "$(device_front CLASS_SET_RINGS 10; echo $?)"
 # The Password product's settings program, GOption, from the first row: its
 # page is on the screen once both its headers, "Password" at the top of the
 # work area and "Pictures" 135 pixels below, show in their colour (0, 64,
@@ -150,7 +160,7 @@ header_pixels() {  # FILE Y: pixels of the header colour in the 80 x 16 pixels a
 }
 goption_shows() {
   local _
-  device_wait GARDO_OPTION 10 || { echo 0; return; }
+  device_wait GARDO_OPTION 10 || { "$tarvo" screenshot "$shots/desktop_e2e-goption.png"; echo 0; return; }
   for _ in $(seq 20); do
     "$tarvo" screenshot "$work/goption.png"
     if [ "$(header_pixels "$work/goption.png" 27)" -ge 20 ] && [ "$(header_pixels "$work/goption.png" 162)" -ge 20 ]; then
@@ -163,6 +173,7 @@ goption_shows() {
   echo 0
 }
 check "the Password product's GOption starts from the Start menu and shows its page" 1 "$(goption_shows)"
+check "GOption comes to the front" 0 "$(device_front GARDO_OPTION 10; echo $?)"
 "$tarvo" tap 12 12
 device_wait TarvoStartMenu 10
 "$tarvo" tap 40 59
