@@ -34,30 +34,20 @@ desk() {
     cd "$WINEPREFIX/drive_c" && wine "$build/testbin/deskdrive.exe" "$@" </dev/null 2>&1 | tr -d '\r'
   )
 }
+# on_device PROGRAM ARGS...: a program of the build run on the device's screen.
+on_device() {
+  (
+    . "$work/build/run/state"
+    export DISPLAY WINEPREFIX
+    cd "$ROOT" && WINEPATH='D:\Windows' wine "$@" </dev/null >/dev/null 2>&1
+  )
+}
 # device_wait CLASS SECONDS: a window of that class shows on the device.
-device_wait() {
-  (
-    . "$work/build/run/state"
-    export DISPLAY WINEPREFIX
-    cd "$ROOT" && WINEPATH='D:\Windows' wine "$build/testbin/deskdrive.exe" shown "$1" "$2" </dev/null >/dev/null 2>&1
-  )
-}
+device_wait() { on_device "$build/testbin/deskdrive.exe" shown "$1" "$2"; }
 # device_front CLASS SECONDS: a window of that class is in front on the device.
-device_front() {
-  (
-    . "$work/build/run/state"
-    export DISPLAY WINEPREFIX
-    cd "$ROOT" && WINEPATH='D:\Windows' wine "$build/testbin/deskdrive.exe" front "$1" "$2" </dev/null >/dev/null 2>&1
-  )
-}
+device_front() { on_device "$build/testbin/deskdrive.exe" front "$1" "$2"; }
 # device_has CLASS SECONDS: a window of that class, shown or hidden, on the device.
-device_has() {
-  (
-    . "$work/build/run/state"
-    export DISPLAY WINEPREFIX
-    cd "$ROOT" && WINEPATH='D:\Windows' wine "$build/tools/devctl.exe" wait "$1" "$2" </dev/null >/dev/null 2>&1
-  )
-}
+device_has() { on_device "$build/tools/devctl.exe" wait "$1" "$2"; }
 # 5-6-5 values of a PNG's pixels in a rectangle, one line of hex.
 pixels565() {  # FILE X Y W H
   convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- | python3 -c '
