@@ -12,6 +12,7 @@
 
 #include "applet_rules.h"
 #include "plxoption_session.h"
+#include "process_controls.h"
 #include "start_menu.h"
 #include "switcher.h"
 #include "today_pages_device.h"
@@ -193,8 +194,8 @@ TEST_F(TodayPagesEndToEndTest, PagesSavedByTapsSwitchFromTheMenuBarSwitcherAndFr
   // The switcher's "Settings" (tap and hold) opens PlxOption; plug-in mode chosen there.
   KeepTappedOpen([&] {
     device_input::DeviceHold(SwitcherButtonX(2), kSwitcherTop + 10, 1200);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (menu = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menu); }, 5000));
+    HWND menu = harness::WaitForTrackedMenu();
+    ASSERT_NE(nullptr, menu);
     RECT r = {};
     GetWindowRect(menu, &r);
     device_input::DeviceTap(r.left + 20, r.top + (r.bottom - r.top) / 4);

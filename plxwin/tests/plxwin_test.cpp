@@ -10,6 +10,7 @@
 #include "commctrl_colour.h"
 #include "coredll.h"
 #include "device_input.h"
+#include "process_controls.h"
 #include "switcher.h"
 #include "switcher_windows.h"
 #include "today_pages_device.h"
@@ -173,8 +174,8 @@ TEST_F(PlxWinTest, TapAndHoldOpensTheMenuAt257WhoseExitEndsTheSwitcher) {
   HANDLE process = nullptr;
   ASSERT_NE(nullptr, StartSwitcher(&process));
   device_input::DeviceHold(ButtonX(2), kTop + 17, 1200);
-  HWND menu = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (menu = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menu); }, 5000));
+  HWND menu = harness::WaitForTrackedMenu();
+  ASSERT_NE(nullptr, menu);
   RECT r = {};
   GetWindowRect(menu, &r);
   EXPECT_EQ(plxwin::kMenuTop, r.top);
@@ -194,8 +195,8 @@ TEST_F(PlxWinTest, SettingsInTheMenuRunsTheOptionsShortcut) {
                                const_cast<wchar_t*>(L"\"\\Windows\\probe.exe\" regset Started settings")));
   ASSERT_NE(nullptr, StartSwitcher());
   device_input::DeviceHold(ButtonX(0), kButtonY, 1200);
-  HWND menu = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (menu = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menu); }, 5000));
+  HWND menu = harness::WaitForTrackedMenu();
+  ASSERT_NE(nullptr, menu);
   RECT r = {};
   GetWindowRect(menu, &r);
   device_input::DeviceTap(r.left + 20, r.top + (r.bottom - r.top) / 4);

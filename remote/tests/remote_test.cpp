@@ -21,6 +21,7 @@
 #include "coredll_private.h"
 #include "device_test.h"
 #include "message_recorder.h"
+#include "process_controls.h"
 #include "remote.h"
 #include "remote_tray.h"
 #include "test_viewer.h"
@@ -342,11 +343,8 @@ TEST_F(RemoteTest, TrayMenuOpensAtItsPlaceWithItsEntriesAndTheyAct) {
   EXPECT_TRUE(harness::WaitUntil([] { return !FindWindowW(L"ICONOPTION", nullptr); }, 5000));
 
   PostMessageW(window_, remote::kTrayCallbackMessage, remote::kTrayIconId, WM_LBUTTONDOWN);
-  HWND popup = nullptr;
-  ASSERT_TRUE(harness::WaitUntil([&] {
-    popup = FindWindowW(L"#32768", nullptr);
-    return popup && IsWindowVisible(popup);
-  }, 5000));
+  HWND popup = harness::WaitForTrackedMenu();
+  ASSERT_NE(nullptr, popup);
   RECT r;
   GetWindowRect(popup, &r);
   EXPECT_EQ(240 - remote::kMenuOffsetX, r.left);

@@ -10,6 +10,7 @@
 #include "device_shell_private.h"
 #include "device_test.h"
 #include "phone_calls.h"
+#include "process_controls.h"
 #include "radio_exchange.h"
 #include "ril.h"
 #include "ring_io.h"
@@ -247,9 +248,8 @@ TEST_F(TonewardTrayTest, OneIconWhoseMenuStopsTheWatcher) {
   EXPECT_TRUE(IsMenuBarGrey(kSecondCellX, kTrayY));
 
   device_input::DeviceTap(kFirstCellX, kTrayY);
-  HWND menu = harness::WaitForWindow(L"#32768");
+  HWND menu = harness::WaitForTrackedMenu();
   ASSERT_NE(nullptr, menu);
-  EXPECT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(menu) != FALSE; }, 3000));
   RECT r;
   GetWindowRect(menu, &r);
   // The first item is "Stop" while watching.

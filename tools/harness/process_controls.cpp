@@ -62,17 +62,24 @@ HWND VisiblePageWith(HWND main, int control) {
   return nullptr;
 }
 
+HWND WaitForTrackedMenu(DWORD timeoutMs) {
+  HWND menu = nullptr;
+  const bool tracked = WaitUntil([&] {
+    menu = FindWindowW(L"#32768", nullptr);
+    GUITHREADINFO info = {sizeof(info)};
+    return menu && IsWindowVisible(menu) && GetGUIThreadInfo(GetWindowThreadProcessId(menu, nullptr), &info) &&
+           info.hwndMenuOwner != nullptr;
+  }, timeoutMs);
+  return tracked ? menu : nullptr;
+}
+
 bool TapMenuEntry(HWND toolbar, int button) {
   const RECT r = RemoteRect(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(button));
   const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   if (!WaitUntil([&] { return WindowFromPoint(centre) == toolbar; }, 5000)) return false;
   device_input::DeviceTap(centre.x, centre.y);
-  HWND menu = nullptr;
-  if (!WaitUntil([&] {
-        menu = FindWindowW(L"#32768", nullptr);
-        return menu && IsWindowVisible(menu);
-      }, 5000))
-    return false;
+  HWND menu = WaitForTrackedMenu();
+  if (!menu) return false;
   RECT items;
   GetClientRect(menu, &items);
   MapWindowPoints(menu, nullptr, reinterpret_cast<POINT*>(&items), 2);

@@ -5,7 +5,7 @@
 // Classes in this file:
 //   CRemoteBuffer   memory in the process of a window, written and read back
 // Functions: ControlText, RemoteRect, ListViewText, TreeItemText, MenuBarToolbar, VisiblePageWith,
-//            TapMenuEntry, EndProgramOfWindow, ProcessesNamed, EndProcessesNamed
+//            WaitForTrackedMenu, TapMenuEntry, EndProgramOfWindow, ProcessesNamed, EndProcessesNamed
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -55,6 +55,11 @@ HWND MenuBarToolbar(HWND owner);
 
 // The visible dialog page of a main window that holds control, or null.
 HWND VisiblePageWith(HWND main, int control);
+
+// The popup menu on the screen once the thread that shows it is in its menu
+// loop, or null after timeoutMs. The menu shows a moment before its loop takes
+// the stylus, and a tap in between would close it unchosen.
+HWND WaitForTrackedMenu(DWORD timeoutMs = 5000);
 
 // Taps a button of another process's menu bar toolbar that opens a menu (its
 // index), once the bar lies above everything at that point, then the menu's

@@ -15,6 +15,7 @@
 #include "device_shell.h"
 #include "device_test.h"
 #include "message_recorder.h"
+#include "process_controls.h"
 #include "test_window.h"
 
 using harness::DeviceTest;
@@ -119,12 +120,8 @@ TEST_F(ShellTest, MenuBarPopupOpensAboveTheBarAndItsItemReachesTheProgram) {
   std::atomic<bool> picked{false};
   RECT popup = {};
   std::thread person([&] {
-    HWND menu = nullptr;
-    for (int i = 0; i < 300; ++i, Sleep(10)) {
-      menu = FindWindowW(L"#32768", nullptr);
-      if (menu && IsWindowVisible(menu)) break;
-    }
-    if (!menu || !IsWindowVisible(menu)) return;
+    HWND menu = harness::WaitForTrackedMenu(3000);
+    if (!menu) return;
     GetWindowRect(menu, &popup);
     device_input::DeviceTap(popup.left + 20, popup.top + 8);
     picked = true;
