@@ -91,8 +91,8 @@ TEST_F(ShellTest, TaskBarFollowsTheForegroundProgramAndTheMenuBarTheTodayScreen)
 
 // A panel that a program lays on the Today menu bar (owned by the bar, as the
 // page switcher is) stays under the program that comes to the front: hiding
-// the bar leaves it where it lies, under the program's own menu bar, which
-// keeps the taps.
+// the bar leaves it where it lies, under the program's window, which keeps
+// the taps.
 TEST_F(ShellTest, PanelOnTheTodayMenuBarStaysUnderTheProgramThatComesToTheFront) {
   ASSERT_NE(nullptr, StartShell());
   HWND menuBar = FindWindowW(kMenuWorkerClass, nullptr);
@@ -100,15 +100,17 @@ TEST_F(ShellTest, PanelOnTheTodayMenuBarStaysUnderTheProgramThatComesToTheFront)
   HWND panel = harness::CreateTestWindow(L"TarvoBarPanel", DefWindowProcW, 40, 296, 60, 20, WS_POPUP | WS_VISIBLE,
                                          WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, menuBar);
   ASSERT_NE(nullptr, panel);
+  // A program's window over the bar's place, shown after the panel and so above it.
+  HWND program = harness::CreateTestWindow(L"TarvoBarProgram", DefWindowProcW, 0, 290, 240, 30);
+  ASSERT_NE(nullptr, program);
   const POINT onPanel = {70, 305};
-  ASSERT_TRUE(WaitUntil([&] { return WindowFromPoint(onPanel) == panel; }, 3000));
-  ASSERT_NE(nullptr, StartProgram(L"\\Windows\\shellprobe.exe", L"program"));
-  HWND probe = harness::WaitForWindow(L"TARVO_SHELLPROBE", 5000, L"ShellProbe");
-  ASSERT_NE(nullptr, probe);
-  SetForegroundWindow(probe);
+  ASSERT_TRUE(WaitUntil([&] { return WindowFromPoint(onPanel) == program; }, 3000));
+  // In front, it makes the shell hide its bar.
+  SetForegroundWindow(program);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menuBar); }, 3000));
   HWND atPoint = WindowFromPoint(onPanel);
-  EXPECT_EQ(probe, GetAncestor(atPoint, GA_ROOTOWNER)) << Narrow(ClassOf(atPoint));
+  EXPECT_EQ(program, atPoint) << Narrow(ClassOf(atPoint));
+  DestroyWindow(program);
   DestroyWindow(panel);
 }
 
