@@ -74,37 +74,40 @@ int ClickScreen(HWND owner, POINT p) {
   return 0;
 }
 
+// 0 once ready() holds, within the seconds given; 1, saying that no window of
+// the class does what, when it never does.
+template <typename Ready>
+int Within(const wchar_t *seconds, const wchar_t *what, const wchar_t *cls, Ready ready) {
+  const DWORD until = GetTickCount() + _wtoi(seconds) * 1000;
+  while (!ready()) {
+    if (GetTickCount() > until) {
+      fprintf(stderr, "deskdrive: no window of class %ls %ls\n", cls, what);
+      return 1;
+    }
+    Sleep(50);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t **argv) {
   if (argc < 3) return 2;
   const std::wstring verb = argv[1];
   if (verb == L"shown" && argc == 4) {
-    const DWORD until = GetTickCount() + _wtoi(argv[3]) * 1000;
-    for (;;) {
+    return Within(argv[3], L"shows", argv[2], [&] {
       HWND w = FindWindowW(argv[2], nullptr);
-      if (w && IsWindowVisible(w)) return 0;
-      if (GetTickCount() > until) {
-        fprintf(stderr, "deskdrive: no window of class %ls shows\n", argv[2]);
-        return 1;
-      }
-      Sleep(50);
-    }
+      return w && IsWindowVisible(w);
+    });
   }
   if (verb == L"front" && argc == 4) {
     // A program still coming up takes the front when it is ready, and that
     // closes a menu opened meanwhile: the next tap waits for it.
-    const DWORD until = GetTickCount() + _wtoi(argv[3]) * 1000;
-    for (;;) {
+    return Within(argv[3], L"is in front", argv[2], [&] {
       wchar_t cls[64] = {};
       GetClassNameW(GetAncestor(GetForegroundWindow(), GA_ROOTOWNER), cls, 64);
-      if (lstrcmpiW(cls, argv[2]) == 0) return 0;
-      if (GetTickCount() > until) {
-        fprintf(stderr, "deskdrive: no window of class %ls is in front\n", argv[2]);
-        return 1;
-      }
-      Sleep(50);
-    }
+      return lstrcmpiW(cls, argv[2]) == 0;
+    });
   }
   HWND w = Find(argv[2], verb == L"wait" && argc > 3 ? _wtoi(argv[3]) * 1000 : 10000);
   if (!w) {
